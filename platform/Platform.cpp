@@ -1,0 +1,49 @@
+#include "platform/Platform.h"
+
+#include "platform/StdServices.h"
+
+namespace kelvora {
+
+namespace {
+struct Defaults {
+  SteadyClock clock;
+  LcgRandom random;
+  NullEvents events;
+  ProcSystem system;
+};
+Defaults& TheDefaults() {
+  static Defaults d;
+  return d;
+}
+Platform MakeDefault() {
+  Defaults& d = TheDefaults();
+  Platform p;
+  p.clock = &d.clock;
+  p.random = &d.random;
+  p.events = &d.events;
+  p.system = &d.system;
+  return p;
+}
+}  // namespace
+
+Platform& ThePlatform() {
+  static Platform current = MakeDefault();
+  return current;
+}
+
+void SetPlatform(const Platform& platform) {
+  Platform merged = platform;
+  const Platform d = MakeDefault();
+  if (!merged.clock) merged.clock = d.clock;
+  if (!merged.random) merged.random = d.random;
+  if (!merged.events) merged.events = d.events;
+  if (!merged.system) merged.system = d.system;
+  ThePlatform() = merged;
+}
+
+ScopedPlatform::ScopedPlatform(const Platform& platform) : saved_(ThePlatform()) {
+  SetPlatform(platform);
+}
+ScopedPlatform::~ScopedPlatform() { ThePlatform() = saved_; }
+
+}  // namespace kelvora

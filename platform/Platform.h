@@ -1,0 +1,134 @@
+#pragma once
+// The seam between Kelvora and the desktop. Everything that touches windows, the screen,
+// input, time, randomness or the system goes through these interfaces, set once at start-up
+// (X11) or by a test fixture (the simulated desktop). Free functions elsewhere reach them
+// through ThePlatform().
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "image/DibImage.h"
+#include "platform/Types.h"
+
+namespace kelvora {
+
+class WindowService {
+ public:
+  virtual ~WindowService() = default;
+  // Top-level windows, front to back.
+  virtual std::vector<WindowId> TopLevelWindows() = 0;
+  // Every descendant of parent, in enumeration order (depth first).
+  virtual std::vector<WindowId> Descendants(WindowId parent) = 0;
+  virtual bool Exists(WindowId w) = 0;
+  virtual bool IsVisible(WindowId w) = 0;
+  virtual bool IsMinimised(WindowId w) = 0;
+  // False for docks, desktops, menus, tooltips, notifications, splash and utility windows.
+  virtual bool IsNormalType(WindowId w) = 0;
+  virtual std::string Title(WindowId w) = 0;
+  virtual std::string ClassName(WindowId w) = 0;
+  // Outer rectangle (frame included) in screen coordinates, right and bottom exclusive.
+  virtual bool GetRect(WindowId w, Rect& rect) = 0;
+  // kNoWindow for a top-level window or an unknown one.
+  virtual WindowId Parent(WindowId w) = 0;
+  // The deepest visible window under a screen point; kNoWindow over the bare desktop.
+  virtual WindowId WindowAtPoint(Point screen) = 0;
+  virtual WindowId Foreground() = 0;
+  virtual void Activate(WindowId w) = 0;
+  // The desktop (root) window.
+  virtual WindowId Root() = 0;
+  // Windows of this process; never taken for the game.
+  virtual bool IsOwnWindow(WindowId w) = 0;
+};
+
+class ScreenService {
+ public:
+  virtual ~ScreenService() = default;
+  virtual std::int32_t ScreenWidth() = 0;
+  virtual std::int32_t ScreenHeight() = 0;
+  // A 24-bit copy of the screen rectangle (x1, y1)..(x2, y2), both corners included. Parts
+  // outside the screen read black. nullptr only for an empty rectangle.
+  virtual DibImagePtr CaptureScreen(std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                                    std::int32_t y2) = 0;
+};
+
+class InputService {
+ public:
+  virtual ~InputService() = default;
+  // Moves the cursor to a screen pixel.
+  virtual void MoveCursor(std::int32_t x, std::int32_t y) = 0;
+  virtual void SendButton(MouseButton button, bool down) = 0;
+  virtual void SendKey(Key key, bool down) = 0;
+  virtual Point CursorPos() = 0;
+  virtual bool IsButtonDown(MouseButton physical) = 0;
+  virtual bool IsKeyDown(Key key) = 0;
+  virtual bool ButtonsSwapped() = 0;
+};
+
+class ClockService {
+ public:
+  virtual ~ClockService() = default;
+  // Milliseconds, wrapping at 2^32.
+  virtual std::uint32_t TickCount() = 0;
+  virtual void Sleep(std::uint32_t ms) = 0;
+  virtual std::tm LocalTime() = 0;
+};
+
+class RandomService {
+ public:
+  virtual ~RandomService() = default;
+  virtual void Seed(std::uint32_t seed) = 0;
+  // 0..32767.
+  virtual int Next() = 0;
+};
+
+// Timers and the message pump of the user-interface thread.
+class EventService {
+ public:
+  virtual ~EventService() = default;
+  // Dispatches what is pending (due timers, window events) and returns.
+  virtual void PumpMessages() = 0;
+  virtual void SetTimer(int id, std::uint32_t periodMs, std::function<void()> handler) = 0;
+  virtual void KillTimer(int id) = 0;
+};
+
+class SystemService {
+ public:
+  virtual ~SystemService() = default;
+  // The executable's folder, ending in '/'.
+  virtual std::string ExecutableDir() = 0;
+  // Starts playing a WAV file and returns at once; silent on any failure.
+  virtual void PlaySoundFile(const std::string& path) = 0;
+  virtual void OpenUrl(const std::string& url) = 0;
+};
+
+struct Platform {
+  WindowService* windows = nullptr;
+  ScreenService* screen = nullptr;
+  InputService* input = nullptr;
+  ClockService* clock = nullptr;
+  RandomService* random = nullptr;
+  EventService* events = nullptr;
+  SystemService* system = nullptr;
+};
+
+// The platform in force. Before SetPlatform the std-only defaults serve the clock, random
+// source, events (no-op pump) and system (folder of /proc/self/exe, silent sound); windows,
+// screen and input are null until a realisation is set.
+Platform& ThePlatform();
+void SetPlatform(const Platform& platform);
+
+// Restores the previous platform when it goes out of scope (for tests).
+class ScopedPlatform {
+ public:
+  explicit ScopedPlatform(const Platform& platform);
+  ~ScopedPlatform();
+  ScopedPlatform(const ScopedPlatform&) = delete;
+  ScopedPlatform& operator=(const ScopedPlatform&) = delete;
+
+ private:
+  Platform saved_;
+};
+
+}  // namespace kelvora

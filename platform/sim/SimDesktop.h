@@ -1,0 +1,175 @@
+#pragma once
+// An in-memory desktop for tests: windows with pictures or painters, a z-order, a cursor, mouse
+// buttons and keys, a fake millisecond clock with timers, a seeded random source and a log of
+// every input event sent. Clicks are delivered to the window under the cursor.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "image/DibImage.h"
+#include "platform/Platform.h"
+#include "platform/StdServices.h"
+
+namespace kelvora {
+
+// Paints a window's content: canvas is the window's size, (0, 0) its outer top-left corner.
+using SimPainter = std::function<void(DibImage& canvas)>;
+// Receives a mouse button event at a point in the window's coordinates.
+using SimClickReceiver = std::function<void(Point windowPoint, MouseButton button, bool down)>;
+// Receives a key event while the window is the foreground window.
+using SimKeyReceiver = std::function<void(Key key, bool down)>;
+
+struct SimWindow {
+  WindowId id = kNoWindow;
+  std::string title;
+  std::string className;
+  Rect rect;  // screen coordinates, right and bottom exclusive
+  bool visible = true;
+  bool minimised = false;
+  bool normalType = true;
+  bool own = false;         // a window of this program
+  WindowId parent = kNoWindow;
+  DibImagePtr picture;      // drawn at the window's top-left when no painter is set
+  SimPainter painter;
+  SimClickReceiver onClick;
+  SimKeyReceiver onKey;
+};
+
+// One input event as sent through the InputService.
+struct SimInputEvent {
+  enum Kind { Move, ButtonDown, ButtonUp, KeyDown, KeyUp } kind;
+  Point at;                  // cursor position (screen) when sent
+  MouseButton button = MouseButton::Left;
+  Key key = Key::Control;
+  std::uint32_t tick = 0;    // fake clock when sent
+  WindowId target = kNoWindow;  // window that received it
+};
+
+class SimDesktop : public WindowService,
+                   public ScreenService,
+                   public InputService,
+                   public ClockService,
+                   public EventService,
+                   public SystemService {
+ public:
+  SimDesktop(std::int32_t screenWidth = 1920, std::int32_t screenHeight = 1080);
+  ~SimDesktop() override;
+
+  // The platform made of this desktop and a seeded LCG random source.
+  Platform AsPlatform();
+  LcgRandom& Random() { return random_; }
+
+  // Windows. A new top-level window goes to the front; child windows (parent set) lie on
+  // their parent and are listed by Descendants.
+  WindowId AddWindow(SimWindow window);
+  SimWindow* Find(WindowId id);
+  void RemoveWindow(WindowId id);
+  void BringToFront(WindowId id);
+  void SendToBack(WindowId id);
+  void SetForeground(WindowId id) { foreground_ = id; }
+
+  // State the test sets.
+  void SetCursor(Point p) { cursor_ = p; }
+  void SetButtonDown(MouseButton physical, bool down);
+  void SetKeyDown(Key key, bool down);
+  void SetButtonsSwapped(bool swapped) { swapped_ = swapped; }
+  void SetExecutableDir(std::string dir) { exeDir_ = std::move(dir); }
+  void SetTick(std::uint32_t tick) { tick_ = tick; }
+  // Moves the fake clock on; timers that fall due fire at the next PumpMessages.
+  void Advance(std::uint32_t ms);
+  // Advances ms milliseconds one at a time, pumping after each step (timers fire on time).
+  void RunFor(std::uint32_t ms);
+
+  const std::vector<SimInputEvent>& InputLog() const { return inputLog_; }
+  void ClearInputLog() { inputLog_.clear(); }
+  const std::vector<std::string>& SoundsPlayed() const { return sounds_; }
+  const std::vector<std::string>& UrlsOpened() const { return urls_; }
+  // Number of PumpMessages calls so far.
+  std::uint64_t PumpCount() const { return pumps_; }
+
+  // The whole screen as composed from the windows, back to front.
+  DibImagePtr ComposeScreen();
+
+  // WindowService
+  std::vector<WindowId> TopLevelWindows() override;
+  std::vector<WindowId> Descendants(WindowId parent) override;
+  bool Exists(WindowId w) override;
+  bool IsVisible(WindowId w) override;
+  bool IsMinimised(WindowId w) override;
+  bool IsNormalType(WindowId w) override;
+  std::string Title(WindowId w) override;
+  std::string ClassName(WindowId w) override;
+  bool GetRect(WindowId w, Rect& rect) override;
+  WindowId Parent(WindowId w) override;
+  WindowId WindowAtPoint(Point screen) override;
+  WindowId Foreground() override { return foreground_; }
+  void Activate(WindowId w) override;
+  WindowId Root() override { return kRoot; }
+  bool IsOwnWindow(WindowId w) override;
+
+  // ScreenService
+  std::int32_t ScreenWidth() override { return width_; }
+  std::int32_t ScreenHeight() override { return height_; }
+  DibImagePtr CaptureScreen(std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                            std::int32_t y2) override;
+
+  // InputService
+  void MoveCursor(std::int32_t x, std::int32_t y) override;
+  void SendButton(MouseButton button, bool down) override;
+  void SendKey(Key key, bool down) override;
+  Point CursorPos() override { return cursor_; }
+  bool IsButtonDown(MouseButton physical) override;
+  bool IsKeyDown(Key key) override;
+  bool ButtonsSwapped() override { return swapped_; }
+
+  // ClockService: Sleep advances the fake clock without dispatching anything.
+  std::uint32_t TickCount() override { return tick_; }
+  void Sleep(std::uint32_t ms) override { Advance(ms); }
+  std::tm LocalTime() override;
+
+  // EventService: PumpMessages fires every timer that is due, each at most once per call.
+  void PumpMessages() override;
+  void SetTimer(int id, std::uint32_t periodMs, std::function<void()> handler) override;
+  void KillTimer(int id) override;
+
+  // SystemService
+  std::string ExecutableDir() override { return exeDir_; }
+  void PlaySoundFile(const std::string& path) override { sounds_.push_back(path); }
+  void OpenUrl(const std::string& url) override { urls_.push_back(url); }
+
+  static constexpr WindowId kRoot = 1;
+
+ private:
+  struct Timer {
+    std::uint32_t period;
+    std::uint64_t due;
+    std::function<void()> handler;
+  };
+  void PaintWindow(const SimWindow& w, DibImage& screen, std::int32_t ox, std::int32_t oy);
+  void Log(SimInputEvent::Kind kind, MouseButton b, Key k, WindowId target);
+  void FireDueTimers();
+
+  std::int32_t width_, height_;
+  std::vector<std::unique_ptr<SimWindow>> windows_;  // z-order, front first
+  WindowId nextId_ = 2;
+  WindowId foreground_ = kNoWindow;
+  Point cursor_{};
+  bool swapped_ = false;
+  bool buttons_[2] = {false, false};
+  std::map<Key, bool> keys_;
+  std::string exeDir_ = "/tmp/";
+  std::uint32_t tick_ = 0;
+  std::uint64_t time_ = 0;  // unwrapped milliseconds, for timers
+  std::map<int, Timer> timers_;
+  bool inTimer_ = false;
+  std::uint64_t pumps_ = 0;
+  std::vector<SimInputEvent> inputLog_;
+  std::vector<std::string> sounds_, urls_;
+  LcgRandom random_;
+  WindowId pressTarget_ = kNoWindow;
+};
+
+}  // namespace kelvora

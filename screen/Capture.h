@@ -1,0 +1,72 @@
+#pragma once
+// Pixel primitives every reader of the screen uses: template bitmaps, the window capture,
+// crops, tolerant template search, colour counting and finding, binarisation, marking,
+// checksums and BMP saving. A picture returned here belongs to the caller.
+#include <cstdint>
+#include <string>
+
+#include "image/DibImage.h"
+#include "platform/Types.h"
+
+namespace kelvora {
+
+// Process-wide state of the capture subsystem (user-interface thread only).
+struct CaptureState {
+  // Largest allowed absolute difference per channel in MatchTemplate and FindColourPixel;
+  // 0 at rest.
+  std::int32_t colourTolerance = 0;
+  // One copy of the game window's screen rectangle, one pixel wider and taller than the window;
+  // pixel (0, 0) is the window's top-left corner.
+  DibImagePtr windowCapture;
+};
+CaptureState& TheCaptureState();
+
+// Colour values are 0x00BBGGRR.
+inline constexpr std::uint32_t Rgb(int r, int g, int b) {
+  return static_cast<std::uint32_t>(r) | (static_cast<std::uint32_t>(g) << 8) |
+         (static_cast<std::uint32_t>(b) << 16);
+}
+
+// A template bitmap compiled into the executable (resources/bitmaps/<id>.bmp), as a 24-bit
+// picture; nullptr when there is none.
+DibImagePtr LoadTemplateBitmap(int id);
+void GetBitmapSize(const DibImage* bitmap, std::int32_t& width, std::int32_t& height);
+
+// Replaces the window capture with the window's outer rectangle as found on the screen.
+void CaptureWindow(WindowId window, DibImagePtr& slot);
+// Screen rectangle, both corners included. ok reports whether the copy succeeded.
+DibImagePtr CaptureScreenRect(WindowId window, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                              std::int32_t y2, bool* ok = nullptr);
+// A copy of (x1, y1)..(x2, y2) of source, both corners included; pixels outside the source
+// read black.
+DibImagePtr CropBitmap(const DibImage* source, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                       std::int32_t y2);
+// From the window capture (window coordinates), or from the screen for the root window.
+DibImagePtr CropCapture(WindowId window, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                        std::int32_t y2);
+
+bool MatchTemplate(const DibImage* picture, const DibImage* templ, Point& point);
+bool FindTemplate(WindowId window, int templateId, Point& point, std::int32_t x1, std::int32_t y1,
+                  std::int32_t x2, std::int32_t y2);
+bool FindTemplateInBitmap(const DibImage* bitmap, int templateId, Point& point);
+
+std::int32_t CountColourPixelsInBitmap(const DibImage* bitmap, std::uint32_t colour,
+                                       std::int32_t tolerance);
+std::int32_t CountColourPixels(WindowId window, std::uint32_t colour, std::int32_t x1,
+                               std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                               std::int32_t tolerance);
+// x2 and y2 are exclusive here.
+bool FindColourPixel(const DibImage* bitmap, std::uint32_t colour, Point& point, std::int32_t x1,
+                     std::int32_t y1, std::int32_t x2, std::int32_t y2, bool fromBottom);
+bool BinariseBitmap(const DibImage* source, std::uint32_t ink, std::uint32_t paper,
+                    DibImagePtr& slot, std::int32_t tolerance);
+// Draws a one-pixel outline through (x1,y1),(x2,y1),(x2,y2),(x1,y2) in colour.
+void DrawFrame(DibImage* bitmap, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+               std::int32_t y2, std::uint32_t colour);
+// DrawFrame in the mark colour, pure green.
+void MarkBitmap(DibImage* bitmap, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                std::int32_t y2);
+bool BitmapChecksum(const DibImage* bitmap, std::uint32_t& sum);
+bool SaveBitmapFile(const DibImage* bitmap, const std::string& path);
+
+}  // namespace kelvora
