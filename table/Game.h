@@ -1,0 +1,56 @@
+#pragma once
+// The Marivo reference table as a game: a seeded hi-lo card game over the four screen kinds.
+// Every change of the screen is caused by a click on something active; nothing depends on time.
+// The game records every click and judges it (Oracle).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "table/Layout.h"
+#include "table/View.h"
+
+namespace marivo {
+
+struct ClickRecord {
+  std::uint32_t t = 0;  // ms since start
+  int x = 0, y = 0;     // game-area coordinates
+  int hit = kHitNone;   // element number, kHitTile + i, or kHitNone
+};
+
+struct GameStats {
+  int games = 0;        // games finished (game-over screen reached)
+  int tokensTotal = 0;
+  int clicks = 0;
+  int misses = 0;       // clicks that hit nothing
+  int moves = 0;        // clicks judged
+  int offRule = 0;      // judged clicks that differ from the rules
+};
+
+class Game {
+ public:
+  explicit Game(std::uint32_t seed);
+
+  const View& GetView() const { return view_; }
+  // A mouse click (press and release at p) at time t, in game-area coordinates.
+  void Click(AreaPoint p, std::uint32_t t);
+  // Marks the element under p highlighted (mouse hover); no game effect.
+  void Hover(AreaPoint p);
+
+  // What Kelvora should read: 20 characters 'X' or '.'.
+  std::string Signature() const;
+  const GameStats& Stats() const { return stats_; }
+  const std::vector<ClickRecord>& Clicks() const { return clicks_; }
+  // The JSON of GET /state.
+  std::string StateJson() const;
+
+ private:
+  View view_;
+  GameStats stats_;
+  std::vector<ClickRecord> clicks_;
+  // The game's own state lives in the implementation.
+  struct Impl;
+  std::shared_ptr<Impl> impl_;
+};
+
+}  // namespace marivo
