@@ -1,0 +1,119 @@
+#pragma once
+// GameScreen: Kelvora's eye. Chooses the game window, locates the game area and its screen kind,
+// reads the screen-state signature, the hand of cards, the pick spots and the numbers, and plays
+// action lists (move execution lives in input/).
+//
+// Window coordinates: pixels from the top-left corner of the game window's outer rectangle.
+// Element rectangles include both corners.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "image/DibImage.h"
+#include "platform/Types.h"
+#include "screen/ScreenTypes.h"
+#include "screen/TextRecog.h"
+
+namespace kelvora {
+
+inline constexpr int kElementCount = 20;
+
+// Process-wide state of the screen reader (user-interface thread only).
+struct ScreenState {
+  // Game area location.
+  std::int32_t screenKind = kScreenNone;  // kind found by the last FindGameArea; 0 on failure
+  bool areaLocked = false;                // the last FindGameArea located the area
+  std::int32_t searchPhase = 0;           // 1..7, the part of the window searched last
+  Point lastAnchorPoint;                  // last match point of any anchor template
+  bool zoomResetPending = false;          // a new game window waits for its zoom reset
+  std::uint32_t settleStart = 0;          // tick count when the current window was chosen
+  bool settleStarted = false;             // settleStart has been taken
+  WindowId previousWindow = kNoWindow;    // game window of the previous FindGameArea
+  Rect previousRect;                      // its outer rectangle then
+  bool anchorInLeftThird = false;         // the kind-2 anchor lies in the window's left third
+  // Window discovery: the window confirmed by a located game area.
+  WindowId lockedGameWindow = kNoWindow;
+
+  // Reading results.
+  std::string lastSignature = kBaseSignature;
+  std::vector<Point> pickSpots;  // window coordinates, in the order found
+  Hand hand;                     // the latest kind-1 read, row left to right, extra card last
+
+  // Pictures for the display panel and the main window.
+  std::array<DibImagePtr, kElementCount> elementPictures;  // taken when first seen, kept
+  DibImagePtr pickAreaPicture;
+  Rect pickAreaRect;        // both corners included
+  DibImagePtr rankPicture;  // the player's rank badge
+  // Called when the rank picture was replaced (the main window repaints the badge).
+  std::function<void()> rankPictureChanged;
+};
+ScreenState& TheScreenState();
+// Back to the start values (tests, tools).
+void ResetScreenState();
+
+// The filtered top-level windows that may show the game, front to back. Returns their number.
+std::int32_t ListCandidateWindows(std::vector<WindowId>& out);
+// The first descendant of parent whose title is not empty, contains every wanted text and none
+// of the unwanted ones; kNoWindow when there is none.
+WindowId FindChildWindowByTitle(WindowId parent, const std::vector<std::string>& wanted,
+                                const std::vector<std::string>& unwanted, bool caseSensitive);
+// A window class that hosts web pages (whose zoom Control+0 resets).
+bool IsBrowserFrame(WindowId window);
+
+class GameScreen {
+ public:
+  // Loads "rank.bmp" from the executable's folder.
+  GameScreen();
+  // Writes the rank picture back to "rank.bmp" and releases the window capture.
+  virtual ~GameScreen();
+  GameScreen(const GameScreen&) = delete;
+  GameScreen& operator=(const GameScreen&) = delete;
+
+  // Window discovery.
+  bool FindGameWindow();
+  bool HasGameWindow() const { return gameWindow_ != kNoWindow; }
+
+  // Game area location.
+  bool FindGameArea();
+  bool IsGameAreaFound() const;
+  bool IsGameInForeground() const;
+  void ActivateGame();
+  void SetElementRects();
+
+  // Reading.
+  std::string ReadScreenState();
+  void ReadHand();
+  // 2..14, or 0 when no rank was read in the rectangle (both corners included).
+  std::int32_t ReadCardRank(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
+  std::int32_t ReadTokensWon();
+  std::int32_t ReadScore();
+
+  // Move execution (input/MoveExecution.cpp).
+  bool PlayActionList(const ActionList& list);
+
+  WindowId GameWindow() const { return gameWindow_; }
+  Point GameOrigin() const { return origin_; }
+  // Element rectangle i (0..19), both corners included.
+  const Rect& ElementRect(int i) const { return elementRects_[static_cast<std::size_t>(i)]; }
+  const std::array<Rect, kElementCount>& ElementRects() const { return elementRects_; }
+  TextRecog& Recogniser() { return textRecog_; }
+
+ private:
+  bool ScreenKindButtonTest(Point match) const;
+  bool SearchAnchor(const int* ids, int count, const Rect& area, Point& match);
+  void ResetZoomIfDue();
+  char DetectElement(int element);
+  char DetectPlayAgain();
+  void FindPickSpots(const Rect& area);
+  void CaptureElementPictures(const std::string& signature);
+  void ReadRankBadge();
+
+  WindowId gameWindow_ = kNoWindow;
+  Point origin_;
+  std::array<Rect, kElementCount> elementRects_{};
+  TextRecog textRecog_;
+};
+
+}  // namespace kelvora
