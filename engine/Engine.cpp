@@ -1,0 +1,111 @@
+#include "engine/Engine.h"
+
+#include <system_error>
+#include <thread>
+
+#include "engine/EvaluateHand.h"
+#include "platform/Platform.h"
+
+namespace kelvora {
+
+EngineState& TheEngineState() {
+  static EngineState state;
+  return state;
+}
+
+void ResetTarget() {
+  TheEngineState().target.Store({kNoDecision, kNoDecision});
+}
+
+Engine::Engine() {
+  ResetTarget();
+}
+
+ActionList MapTarget(Point t, const std::string& s) {
+  if (t.x >= 0 && t.y >= 0) return {kActionTarget};
+  if (t.x != t.y) return {};
+  auto shown = [&s](std::size_t i) { return i < s.size() && s[i] == 'X'; };
+  switch (t.x) {
+    case kCodeLower:
+      return shown(6) ? ActionList{6} : ActionList{};
+    case kCodeHigher:
+      return shown(7) ? ActionList{7} : ActionList{};
+    case kCodeCollect:
+      return shown(8) ? ActionList{8} : ActionList{};
+    case kCodeSplit:
+      return shown(9) ? ActionList{9} : ActionList{};
+    case kCodeAccept:
+      return {10};
+    case kCodePowerUp1:
+      return {11};
+    case kCodePowerUp2:
+      return {12};
+    case kCodePowerUp3:
+      return {13};
+    default:
+      return {};
+  }
+}
+
+void SearchThreadMain() {
+  EngineState& e = TheEngineState();
+  const std::int32_t c =
+      EvaluateHand(e.search.signature, e.search.hand, e.search.alwayssplit, e.search.usepowerups);
+  e.target.Store({c, c});
+  e.engineBusy.store(false, std::memory_order_release);
+}
+
+namespace {
+bool StartSearch() {
+  try {
+    std::thread(SearchThreadMain).detach();
+    return true;
+  } catch (const std::system_error&) {
+    return false;
+  }
+}
+}  // namespace
+
+ActionList Engine::DecideMove(const std::string& signature, const Hand& hand,
+                              const std::vector<Point>& pickSpots) {
+  EngineState& e = TheEngineState();
+  // While a search runs its inputs stay untouched.
+  const bool busy = e.engineBusy.load(std::memory_order_acquire);
+  if (!busy) {
+    const EngineOptions options = CurrentEngineOptions();
+    e.search.signature = signature;
+    e.search.hand = hand;
+    e.search.alwayssplit = options.alwayssplit;
+    e.search.usepowerups = options.usepowerups;
+  }
+  bool changed =
+      e.lastSearchedSignature != e.search.signature || e.handAtLastSearch != e.search.hand;
+  if (e.optionsChanged.exchange(false)) changed = true;
+
+  for (int i = 0; i <= 5; ++i) {
+    if (i < static_cast<int>(signature.size()) && signature[i] == 'X') {
+      e.lastSearchedSignature.clear();
+      ResetTarget();
+      return {i};
+    }
+  }
+  if (!pickSpots.empty()) {
+    const int k = ThePlatform().random->Next() % static_cast<int>(pickSpots.size());
+    e.target.Store(pickSpots[k]);
+    return {kActionTarget};
+  }
+  if (!busy && changed) {
+    e.lastSearchedSignature = e.search.signature;
+    e.handAtLastSearch = e.search.hand;
+    ResetTarget();
+    e.engineBusy.store(true, std::memory_order_relaxed);
+    ++e.searchesStarted;
+    if (!StartSearch()) e.engineBusy.store(false, std::memory_order_relaxed);
+  }
+  // A running worker may publish at any moment; read its flag before its answer.
+  const bool stillBusy = e.engineBusy.load(std::memory_order_acquire);
+  const Point t = stillBusy ? Point{kNoDecision, kNoDecision} : e.target.Load();
+  return MapTarget(t, e.search.signature);
+}
+
+}  // namespace kelvora

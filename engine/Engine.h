@@ -1,0 +1,36 @@
+#pragma once
+// Move selection: what to click next, from the signature, the hand and the pick spots.
+#include <vector>
+
+#include "engine/EngineState.h"
+#include "screen/ScreenTypes.h"
+
+namespace kelvora {
+
+class Engine {
+ public:
+  Engine();
+  virtual ~Engine() = default;
+
+  // The action list (at most one code) for the screen just read, with the hand and pick spots of
+  // that read. Never blocks: a background search is started when the inputs changed, and its
+  // answer is picked up by a later call.
+  ActionList DecideMove(const std::string& signature, const Hand& hand,
+                        const std::vector<Point>& pickSpots);
+};
+
+// The two game-play settings the search follows, as they are now.
+struct EngineOptions {
+  bool alwayssplit = false;
+  bool usepowerups = true;
+};
+EngineOptions CurrentEngineOptions();
+
+// Target point := (-1, -1).
+void ResetTarget();
+// The action list a target point stands for, given the search signature's buttons.
+ActionList MapTarget(Point target, const std::string& searchSignature);
+// The worker: evaluates the search inputs, writes the target point, clears engineBusy.
+void SearchThreadMain();
+
+}  // namespace kelvora

@@ -1,0 +1,40 @@
+#include "engine/EvaluateHand.h"
+
+#include "engine/EngineState.h"
+
+namespace kelvora {
+
+namespace {
+bool Shown(const std::string& s, std::size_t i) {
+  return i < s.size() && s[i] == 'X';
+}
+}  // namespace
+
+std::int32_t EvaluateHand(const std::string& s, const Hand& hand, bool alwayssplit,
+                          bool usepowerups) {
+  if (Shown(s, 16) && Shown(s, 10)) return kCodeAccept;
+  const std::size_t n = hand.size();
+  if (n == 0) return kNoDecision;
+  const Card& last = hand.back();
+  const std::int32_t r = last.rank;
+  if (last.extraCard) {
+    if (n < 2) return kNoDecision;
+    return hand[n - 2].rank < r ? kCodeHigher : kCodeLower;
+  }
+  if (alwayssplit && Shown(s, 9)) return kCodeSplit;
+  if (n >= 5 && r >= 5 && r <= 11) {
+    if (usepowerups && Shown(s, 11)) return kCodePowerUp1;
+    if (usepowerups && Shown(s, 13)) return kCodePowerUp3;
+    return kCodeCollect;
+  }
+  if (n >= 4 && r >= 6 && r <= 10) return kCodeCollect;
+  if (n >= 3 && r >= 7 && r <= 9) {
+    if (usepowerups && Shown(s, 11)) return kCodePowerUp1;
+    if (usepowerups && Shown(s, 12)) return kCodePowerUp2;
+    return kCodeCollect;
+  }
+  if (Shown(s, 9)) return kCodeSplit;
+  return r >= 8 ? kCodeLower : kCodeHigher;
+}
+
+}  // namespace kelvora
