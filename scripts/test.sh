@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
 # The whole test suite: installs what is missing, builds, runs every test (unit, simulated
-# desktop, real X on displays the tests start themselves, browser).
+# desktop, real X on displays the tests start themselves, browser), then the engine's thread
+# hand-over once more under ThreadSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh" release
+
+tsan="$root/build/tsan"
+cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVORA_TSAN=ON >/dev/null
+cmake --build "$tsan" --target engine_stress_test
+TSAN_OPTIONS="halt_on_error=1" "$tsan/bin/engine_stress_test" --gtest_brief=1
+
 cd "$root/build/release"
 ctest --output-on-failure -j2 "$@"

@@ -39,7 +39,10 @@ TEST_F(HandoverStress, TargetPointIsNeverTornAndAnswersMatchTheRules) {
     if (pick) {
       EXPECT_EQ(list, ActionList{kActionTarget});
     } else if (i % 16 == 0) {
-      // Let this search finish: its answer must be the rules' answer for these inputs.
+      // Let the searches settle: the answer must be the rules' answer for these inputs (the
+      // call above may have met a search of earlier inputs still running).
+      ASSERT_TRUE(WaitIdle());
+      engine.DecideMove(sig, hand, {});
       ASSERT_TRUE(WaitIdle());
       const ActionList settled = engine.DecideMove(sig, hand, {});
       const std::int32_t c = EvaluateHand(sig, hand, false, true);
