@@ -2,6 +2,7 @@
 // Pixel primitives every reader of the screen uses: template bitmaps, the window capture,
 // crops, tolerant template search, colour counting and finding, binarisation, marking,
 // checksums and BMP saving. A picture returned here belongs to the caller.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -61,12 +62,17 @@ bool FindColourPixel(const DibImage* bitmap, std::uint32_t colour, Point& point,
 bool BinariseBitmap(const DibImage* source, std::uint32_t ink, std::uint32_t paper,
                     DibImagePtr& slot, std::int32_t tolerance);
 // Draws a one-pixel outline through (x1,y1),(x2,y1),(x2,y2),(x1,y2) in colour.
-void DrawFrame(DibImage* bitmap, std::int32_t x1, std::int32_t y1, std::int32_t x2,
-               std::int32_t y2, std::uint32_t colour);
+void DrawFrame(DibImage* bitmap, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+               std::uint32_t colour);
 // DrawFrame in the mark colour, pure green.
 void MarkBitmap(DibImage* bitmap, std::int32_t x1, std::int32_t y1, std::int32_t x2,
                 std::int32_t y2);
+// The checksum of a picture's 24-bit pixels, top row first, 3 * width bytes a row (no padding):
+// a CRC-32 table walk that complements at every byte and not at the end. Starts from
+// 0xFFFFFFFF; false when the picture has no pixel data. Palette pictures leave 0xFFFFFFFF.
 bool BitmapChecksum(const DibImage* bitmap, std::uint32_t& sum);
+// One step of that checksum over raw bytes: sum is carried in and out (start at 0xFFFFFFFF).
+void ChecksumBytes(const std::uint8_t* bytes, std::size_t count, std::uint32_t& sum);
 bool SaveBitmapFile(const DibImage* bitmap, const std::string& path);
 
 }  // namespace kelvora

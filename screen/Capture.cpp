@@ -1,0 +1,333 @@
+#include "screen/Capture.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "image/DibImageBMP.h"
+#include "platform/Platform.h"
+#include "resources/ResourceTable.h"
+#include "screen/CaptureMatch.h"
+
+namespace kelvora {
+
+namespace {
+
+constexpr std::uint32_t kMarkColour = 0x0000FF00;  // pure green
+// No screen or window of this program comes near this many pixels a side.
+constexpr std::int64_t kMaxSide = 30000;
+
+bool SideOk(std::int64_t a, std::int64_t b) {
+  const std::int64_t n = b - a + 1;
+  return n > 0 && n <= kMaxSide;
+}
+
+int Red(std::uint32_t c) {
+  return static_cast<int>(c & 0xFF);
+}
+int Green(std::uint32_t c) {
+  return static_cast<int>((c >> 8) & 0xFF);
+}
+int Blue(std::uint32_t c) {
+  return static_cast<int>((c >> 16) & 0xFF);
+}
+
+WindowId RootWindow() {
+  WindowService* windows = ThePlatform().windows;
+  return windows ? windows->Root() : kNoWindow;
+}
+
+// Blue, green, red of pixel x on row `row` from the top, whatever the picture's depth.
+DibQuad PixelFromTop(const DibImage& picture, std::int32_t x, std::int32_t row) {
+  return picture.ReadPixel(x, picture.Height() - 1 - row);
+}
+
+// Both bounds inclusive and signed, so a bound past 0 or 255 excludes nothing.
+struct ColourBox {
+  int rLo, rHi, gLo, gHi, bLo, bHi;
+  ColourBox(std::uint32_t colour, std::int32_t t)
+      : rLo(Red(colour) - t),
+        rHi(Red(colour) + t),
+        gLo(Green(colour) - t),
+        gHi(Green(colour) + t),
+        bLo(Blue(colour) - t),
+        bHi(Blue(colour) + t) {}
+  bool Holds(int b, int g, int r) const {
+    return r >= rLo && r <= rHi && g >= gLo && g <= gHi && b >= bLo && b <= bHi;
+  }
+};
+
+}  // namespace
+
+CaptureState& TheCaptureState() {
+  static CaptureState state;
+  return state;
+}
+
+DibImagePtr LoadTemplateBitmap(int id) {
+  const ResourceBitmap* resource = FindResourceBitmap(id);
+  if (!resource) return nullptr;
+  return DecodeBmp(resource->data, resource->size);
+}
+
+void GetBitmapSize(const DibImage* bitmap, std::int32_t& width, std::int32_t& height) {
+  width = bitmap ? bitmap->Width() : 0;
+  height = bitmap ? bitmap->Height() : 0;
+}
+
+DibImagePtr CaptureScreenRect(WindowId window, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                              std::int32_t y2, bool* ok) {
+  if (ok) *ok = false;
+  if (!SideOk(x1, x2) || !SideOk(y1, y2)) return nullptr;
+  const Platform& platform = ThePlatform();
+  // Coordinates are those of the window's outer rectangle; for the root, screen coordinates.
+  std::int64_t dx = 0, dy = 0;
+  if (platform.windows && window != platform.windows->Root()) {
+    Rect rect;
+    if (!platform.windows->GetRect(window, rect)) return MakePicture(x2 - x1 + 1, y2 - y1 + 1);
+    dx = rect.left;
+    dy = rect.top;
+  }
+  const std::int64_t sx1 = x1 + dx, sy1 = y1 + dy, sx2 = x2 + dx, sy2 = y2 + dy;
+  DibImagePtr shot;
+  if (platform.screen && sx1 >= INT32_MIN && sx2 <= INT32_MAX && sy1 >= INT32_MIN &&
+      sy2 <= INT32_MAX)
+    shot = platform.screen->CaptureScreen(
+        static_cast<std::int32_t>(sx1), static_cast<std::int32_t>(sy1),
+        static_cast<std::int32_t>(sx2), static_cast<std::int32_t>(sy2));
+  const std::int32_t w = x2 - x1 + 1, h = y2 - y1 + 1;
+  if (shot && shot->Width() == w && shot->Height() == h && shot->BitsPerPixel() == 24) {
+    if (ok) *ok = true;
+    return shot;
+  }
+  // A failed copy leaves a black picture of the asked size.
+  return MakePicture(w, h);
+}
+
+DibImagePtr CropBitmap(const DibImage* source, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                       std::int32_t y2) {
+  if (!SideOk(x1, x2) || !SideOk(y1, y2)) return nullptr;
+  const std::int32_t w = x2 - x1 + 1, h = y2 - y1 + 1;
+  const bool palette = source && source->HasPalette();
+  auto crop = std::make_unique<DibImage>(DIB_TYPE_BITMAP);
+  if (!crop->Create(w, h, palette ? source->BitsPerPixel() : 24)) return nullptr;
+  if (!source || source->Empty()) return crop;
+  const std::int32_t sw = source->Width(), sh = source->Height();
+
+  // The part of the rectangle that lies inside the source; the rest stays black.
+  const std::int64_t cx1 = std::max<std::int64_t>(x1, 0);
+  const std::int64_t cy1 = std::max<std::int64_t>(y1, 0);
+  const std::int64_t cx2 = std::min<std::int64_t>(x2, sw - 1);
+  const std::int64_t cy2 = std::min<std::int64_t>(y2, sh - 1);
+  if (cx1 > cx2 || cy1 > cy2) return crop;
+
+  if (palette) {
+    std::memcpy(crop->Palette(), source->Palette(), source->PaletteSize() * sizeof(DibQuad));
+    const DibQuad black;
+    for (std::int32_t r = 0; r < h; ++r)
+      for (std::int32_t c = 0; c < w; ++c) {
+        const std::int64_t sx = x1 + c, sy = y1 + r;
+        const bool inside = sx >= cx1 && sx <= cx2 && sy >= cy1 && sy <= cy2;
+        const DibQuad q = inside ? PixelFromTop(*source, static_cast<std::int32_t>(sx),
+                                                static_cast<std::int32_t>(sy))
+                                 : black;
+        crop->WritePixel(c, h - 1 - r, Rgb(q.red, q.green, q.blue));
+      }
+    return crop;
+  }
+
+  const std::size_t bytes = static_cast<std::size_t>(cx2 - cx1 + 1) * 3;
+  for (std::int64_t sy = cy1; sy <= cy2; ++sy) {
+    const std::uint8_t* src = source->TopRow(static_cast<std::int32_t>(sy)) + cx1 * 3;
+    std::uint8_t* dst = crop->TopRow(static_cast<std::int32_t>(sy - y1)) + (cx1 - x1) * 3;
+    std::memcpy(dst, src, bytes);
+  }
+  return crop;
+}
+
+DibImagePtr CropCapture(WindowId window, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                        std::int32_t y2) {
+  const WindowId root = RootWindow();
+  if (root != kNoWindow && window == root) return CaptureScreenRect(root, x1, y1, x2, y2);
+  return CropBitmap(TheCaptureState().windowCapture.get(), x1, y1, x2, y2);
+}
+
+void CaptureWindow(WindowId window, DibImagePtr& slot) {
+  slot.reset();
+  WindowService* windows = ThePlatform().windows;
+  Rect rect;
+  // A window that vanished leaves the capture empty.
+  if (!windows || window == kNoWindow || !windows->GetRect(window, rect)) return;
+  // Right and bottom lie one past the window, so the capture is one pixel wider and taller.
+  slot = CropCapture(windows->Root(), rect.left, rect.top, rect.right, rect.bottom);
+}
+
+bool MatchTemplate(const DibImage* picture, const DibImage* templ, Point& point) {
+  if (!picture || !templ || picture->Empty() || templ->Empty()) return false;
+  return MatchTemplateAt(*picture, *templ, TheCaptureState().colourTolerance, point);
+}
+
+bool FindTemplate(WindowId window, int templateId, Point& point, std::int32_t x1, std::int32_t y1,
+                  std::int32_t x2, std::int32_t y2) {
+  const DibImagePtr templ = LoadTemplateBitmap(templateId);
+  const DibImagePtr crop = CropCapture(window, x1, y1, x2, y2);
+  if (!MatchTemplate(crop.get(), templ.get(), point)) return false;
+  point.x += x1;
+  point.y += y1;
+  return true;
+}
+
+bool FindTemplateInBitmap(const DibImage* bitmap, int templateId, Point& point) {
+  const DibImagePtr templ = LoadTemplateBitmap(templateId);
+  return MatchTemplate(bitmap, templ.get(), point);
+}
+
+std::int32_t CountColourPixelsInBitmap(const DibImage* bitmap, std::uint32_t colour,
+                                       std::int32_t tolerance) {
+  if (!bitmap || bitmap->Empty()) return 0;
+  const ColourBox box(colour, tolerance);
+  const std::int32_t w = bitmap->Width(), h = bitmap->Height();
+  std::int32_t count = 0;
+  for (std::int32_t y = 0; y < h; ++y) {
+    if (bitmap->BitsPerPixel() == 24) {
+      const std::uint8_t* p = bitmap->PixelRow(y);
+      for (std::int32_t x = 0; x < w; ++x, p += 3) count += box.Holds(p[0], p[1], p[2]);
+    } else {
+      for (std::int32_t x = 0; x < w; ++x) {
+        const DibQuad q = bitmap->ReadPixel(x, y);
+        count += box.Holds(q.blue, q.green, q.red);
+      }
+    }
+  }
+  return count;
+}
+
+std::int32_t CountColourPixels(WindowId window, std::uint32_t colour, std::int32_t x1,
+                               std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                               std::int32_t tolerance) {
+  const DibImagePtr crop = CropCapture(window, x1, y1, x2, y2);
+  return CountColourPixelsInBitmap(crop.get(), colour, tolerance);
+}
+
+bool FindColourPixel(const DibImage* bitmap, std::uint32_t colour, Point& point, std::int32_t x1,
+                     std::int32_t y1, std::int32_t x2, std::int32_t y2, bool fromBottom) {
+  std::int32_t w = 0, h = 0;
+  GetBitmapSize(bitmap, w, h);
+  x1 = std::min(x1, w);
+  y1 = std::min(y1, h);
+  x2 = std::min(x2, w);
+  y2 = std::min(y2, h);
+  if (x1 == w || y1 == h) return false;
+  // A start left of or above the picture begins at its edge.
+  x1 = std::max(x1, 0);
+  y1 = std::max(y1, 0);
+  point = Point{-1, -1};
+  const std::int32_t t = TheCaptureState().colourTolerance;
+  const bool exact = bitmap->HasPalette();
+  const ColourBox box(colour, exact ? 0 : t);
+  for (std::int32_t i = 0; i < y2 - y1; ++i) {
+    const std::int32_t y = fromBottom ? y2 - 1 - i : y1 + i;
+    for (std::int32_t x = x1; x < x2; ++x) {
+      const DibQuad q = PixelFromTop(*bitmap, x, y);
+      if (box.Holds(q.blue, q.green, q.red)) {
+        point = Point{x, y};
+        return true;
+      }
+    }
+  }
+  return point.x != -1;
+}
+
+bool BinariseBitmap(const DibImage* source, std::uint32_t ink, std::uint32_t paper,
+                    DibImagePtr& slot, std::int32_t tolerance) {
+  slot.reset();
+  if (!source || source->Empty()) return false;
+  const std::int32_t w = source->Width(), h = source->Height();
+  DibImagePtr result = MakePicture(w, h);
+  if (!result) return false;
+  const ColourBox box(ink, tolerance);
+  const std::uint8_t inkBytes[3] = {static_cast<std::uint8_t>(Blue(ink)),
+                                    static_cast<std::uint8_t>(Green(ink)),
+                                    static_cast<std::uint8_t>(Red(ink))};
+  const std::uint8_t paperBytes[3] = {static_cast<std::uint8_t>(Blue(paper)),
+                                      static_cast<std::uint8_t>(Green(paper)),
+                                      static_cast<std::uint8_t>(Red(paper))};
+  std::int32_t count = 0;
+  for (std::int32_t y = 0; y < h; ++y) {
+    std::uint8_t* dst = result->PixelRow(y);
+    const std::uint8_t* src = source->PixelRow(y);
+    const bool direct = source->BitsPerPixel() == 24;
+    for (std::int32_t x = 0; x < w; ++x, dst += 3) {
+      bool isInk;
+      if (direct) {
+        isInk = box.Holds(src[x * 3], src[x * 3 + 1], src[x * 3 + 2]);
+      } else {
+        const DibQuad q = source->ReadPixel(x, y);
+        isInk = box.Holds(q.blue, q.green, q.red);
+      }
+      count += isInk;
+      std::memcpy(dst, isInk ? inkBytes : paperBytes, 3);
+    }
+  }
+  slot = std::move(result);
+  return count > 0;
+}
+
+void DrawFrame(DibImage* bitmap, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+               std::uint32_t colour) {
+  if (!bitmap || bitmap->Empty()) return;
+  const Point corners[5] = {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}, {x1, y1}};
+  const std::int32_t h = bitmap->Height();
+  // Each segment runs from its start point up to, not including, its end point (the next
+  // segment starts there); pixels outside the picture are skipped.
+  for (int s = 0; s < 4; ++s) {
+    std::int64_t x = corners[s].x, y = corners[s].y;
+    const std::int64_t ex = corners[s + 1].x, ey = corners[s + 1].y;
+    const int sx = ex > x ? 1 : (ex < x ? -1 : 0);
+    const int sy = ey > y ? 1 : (ey < y ? -1 : 0);
+    while (x != ex || y != ey) {
+      if (x >= 0 && y >= 0 && x < bitmap->Width() && y < h)
+        bitmap->WritePixel(static_cast<std::int32_t>(x), static_cast<std::int32_t>(h - 1 - y),
+                           colour);
+      x += sx;
+      y += sy;
+    }
+  }
+}
+
+void MarkBitmap(DibImage* bitmap, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                std::int32_t y2) {
+  DrawFrame(bitmap, x1, y1, x2, y2, kMarkColour);
+}
+
+void ChecksumBytes(const std::uint8_t* bytes, std::size_t count, std::uint32_t& sum) {
+  static const auto table = [] {
+    struct Table {
+      std::uint32_t v[256];
+    } t{};
+    for (std::uint32_t i = 0; i < 256; ++i) {
+      std::uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t.v[i] = c;
+    }
+    return t;
+  }();
+  for (std::size_t i = 0; i < count; ++i) sum = ~(table.v[(sum ^ bytes[i]) & 0xFF] ^ (sum >> 8));
+}
+
+bool BitmapChecksum(const DibImage* bitmap, std::uint32_t& sum) {
+  sum = 0xFFFFFFFF;
+  if (bitmap && bitmap->HasPalette()) return true;
+  if (!bitmap || bitmap->Empty()) return false;
+  const std::size_t bytes = static_cast<std::size_t>(bitmap->Width()) * 3;
+  for (std::int32_t r = 0; r < bitmap->Height(); ++r) ChecksumBytes(bitmap->TopRow(r), bytes, sum);
+  return true;
+}
+
+bool SaveBitmapFile(const DibImage* bitmap, const std::string& path) {
+  if (!bitmap || bitmap->Empty()) return false;
+  // Saving changes nothing of the picture but its last-error text.
+  return const_cast<DibImage*>(bitmap)->SaveToFile(path, DIB_TYPE_BMP);
+}
+
+}  // namespace kelvora
