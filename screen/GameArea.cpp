@@ -1,0 +1,199 @@
+// Game area location: finds the anchor template of one of the four screen kinds inside the game
+// window, searching one part of the window per call (or the neighbourhood of the last anchor
+// while the area is locked), and resets a browser's page zoom once per new game window.
+#include <iterator>
+
+#include "input/Mouse.h"
+#include "platform/Platform.h"
+#include "screen/Capture.h"
+#include "screen/GameScreen.h"
+
+namespace kelvora {
+
+namespace {
+
+constexpr std::int32_t kToleranceButton = 35;
+constexpr std::int32_t kToleranceAnchor = 25;
+constexpr std::uint32_t kZoomSettleMs = 3000;
+constexpr int kPlayAgainIds[] = {998, 997, 996};
+constexpr int kTableIds[] = {157};
+constexpr int kPlayIds[] = {171};
+constexpr int kRankScreenIds[] = {173, 174, 176};
+constexpr std::uint32_t kDark = Rgb(33, 33, 33);
+constexpr std::uint32_t kBlack = Rgb(0, 0, 0);
+constexpr std::uint32_t kOrange = Rgb(255, 150, 0);
+
+// Classes of browser frames, on Windows and on X11 (the WM_CLASS class part).
+constexpr const char* kBrowserClasses[] = {
+    "IEFrame",
+    "Chrome_WidgetWin_1",
+    "MozillaWindowClass",
+    "Chromium",
+    "Google-chrome",
+    "chromium-browser",
+    "firefox",
+    "Firefox",
+    "Microsoft-edge",
+    "Brave-browser",
+    "Vivaldi",
+};
+
+// The part of a w x h window that search phase 1..7 covers; both corners included.
+Rect PhaseRect(std::int32_t phase, std::int32_t w, std::int32_t h, Point anchor) {
+  switch (phase) {
+    case 1:
+      return {0, 0, w / 2, h / 2};
+    case 2:
+      return {w / 2, 0, w, h / 2};
+    case 3:
+      return {0, h / 2, w / 2, h};
+    case 4:
+      return {w / 2, h / 2, w, h};
+    case 5:
+      return {w / 2 - 30, 0, w / 2 + 30, h};
+    case 6:
+      return {0, h / 2 - 30, w, h / 2 + 30};
+    default:
+      return {anchor.x - 25, anchor.y - 25, anchor.x + 25, anchor.y + 25};
+  }
+}
+
+}  // namespace
+
+bool IsBrowserFrame(WindowId window) {
+  WindowService* ws = ThePlatform().windows;
+  if (!ws || window == kNoWindow) return false;
+  const std::string cls = ws->ClassName(window);
+  for (const char* b : kBrowserClasses) {
+    if (cls.find(b) != std::string::npos) return true;
+  }
+  return cls.find("ApplicationFrameWindow") != std::string::npos &&
+         FindChildWindowByTitle(window, {"Microsoft Edge"}, {}, false) != kNoWindow;
+}
+
+bool GameScreen::ScreenKindButtonTest(Point m) const {
+  if (CountColourPixels(gameWindow_, kDark, m.x + 35, m.y - 8, m.x + 140, m.y + 10, 5) < 50 &&
+      CountColourPixels(gameWindow_, kBlack, m.x + 35, m.y - 8, m.x + 140, m.y + 10, 5) < 50) {
+    return false;
+  }
+  return CountColourPixels(gameWindow_, kOrange, m.x + 20, m.y + 12, m.x + 30, m.y + 28, 35) >=
+             10 ||
+         CountColourPixels(gameWindow_, kOrange, m.x + 20, m.y - 23, m.x + 30, m.y - 7, 35) >= 10;
+}
+
+bool GameScreen::SearchAnchor(const int* ids, int count, const Rect& area, Point& match) {
+  for (int i = 0; i < count; ++i) {
+    if (FindTemplate(gameWindow_, ids[i], match, area.left, area.top, area.right, area.bottom)) {
+      TheScreenState().lastAnchorPoint = match;
+      return true;
+    }
+  }
+  return false;
+}
+
+void GameScreen::ResetZoomIfDue() {
+  ScreenState& st = TheScreenState();
+  Platform& pf = ThePlatform();
+  if (!st.zoomResetPending || !pf.windows || pf.windows->Foreground() != gameWindow_) return;
+  if (pf.clock->TickCount() - st.settleStart < kZoomSettleMs) return;
+  st.zoomResetPending = false;
+  if (!IsBrowserFrame(gameWindow_) || !pf.input) return;
+  // The browsers' reset-zoom shortcut, Control+0, as four separate key events.
+  pf.input->SendKey(Key::Control, true);
+  pf.input->SendKey(Key::Zero, true);
+  pf.input->SendKey(Key::Zero, false);
+  pf.input->SendKey(Key::Control, false);
+}
+
+bool GameScreen::FindGameArea() {
+  ScreenState& st = TheScreenState();
+  CaptureState& cap = TheCaptureState();
+  st.screenKind = kScreenNone;
+  if (IsMouseButtonDown(false)) return st.areaLocked;
+  if (!FindGameWindow()) {
+    st.areaLocked = false;
+    origin_ = {};
+    return false;
+  }
+  Rect r;
+  if (!ThePlatform().windows->GetRect(gameWindow_, r)) r = {};
+  if (r.Width() != st.previousRect.Width() || r.Height() != st.previousRect.Height()) {
+    st.areaLocked = false;
+  }
+  st.previousRect = r;
+  const std::uint32_t now = ThePlatform().clock->TickCount();
+  if (!st.settleStarted) {
+    st.settleStarted = true;
+    st.settleStart = now;
+  }
+  if (gameWindow_ != st.previousWindow) {
+    st.areaLocked = false;
+    st.zoomResetPending = true;
+    st.settleStart = now;
+  }
+  ResetZoomIfDue();
+  st.previousWindow = gameWindow_;
+
+  st.searchPhase = st.searchPhase + 1 >= 7 ? 1 : st.searchPhase + 1;
+  if (st.areaLocked) st.searchPhase = 7;
+  const std::int32_t w = r.Width();
+  const Rect area = PhaseRect(st.searchPhase, w, r.Height(), st.lastAnchorPoint);
+
+  CaptureWindow(gameWindow_, cap.windowCapture);
+
+  Point m;
+  cap.colourTolerance = kToleranceButton;
+  st.anchorInLeftThird = false;
+  if (SearchAnchor(kPlayAgainIds, static_cast<int>(std::size(kPlayAgainIds)), area, m) &&
+      ScreenKindButtonTest(m)) {
+    if (m.x < w / 3) st.anchorInLeftThird = true;
+    origin_ = m;
+    SetElementRects();
+    st.screenKind = kScreenGameOver;
+  } else {
+    cap.colourTolerance = kToleranceAnchor;
+    struct Kind {
+      const int* ids;
+      int count;
+      std::int32_t kind;
+    };
+    const Kind kinds[] = {
+        {kTableIds, static_cast<int>(std::size(kTableIds)), kScreenTable},
+        {kPlayIds, static_cast<int>(std::size(kPlayIds)), kScreenPlay},
+        {kRankScreenIds, static_cast<int>(std::size(kRankScreenIds)), kScreenRank},
+    };
+    for (const Kind& k : kinds) {
+      if (SearchAnchor(k.ids, k.count, area, m)) {
+        origin_ = m;
+        SetElementRects();
+        st.screenKind = k.kind;
+        break;
+      }
+    }
+    if (st.screenKind == kScreenNone) {
+      origin_ = {};
+      st.areaLocked = false;
+      cap.colourTolerance = 0;
+      return false;
+    }
+  }
+  cap.colourTolerance = 0;
+  st.areaLocked = true;
+  return true;
+}
+
+bool GameScreen::IsGameAreaFound() const {
+  return gameWindow_ != kNoWindow && origin_.x != 0 && origin_.y != 0;
+}
+
+bool GameScreen::IsGameInForeground() const {
+  WindowService* ws = ThePlatform().windows;
+  return IsGameAreaFound() && ws && ws->Foreground() == gameWindow_;
+}
+
+void GameScreen::ActivateGame() {
+  WindowService* ws = ThePlatform().windows;
+  if (ws && gameWindow_ != kNoWindow) ws->Activate(gameWindow_);
+}
+
+}  // namespace kelvora

@@ -1,0 +1,81 @@
+// The glyph-learning mode: unknown glyphs saved as numbered BMP files with their codes in the
+// debug log, from which glyph tables are built.
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/Platform.h"
+#include "screen/Capture.h"
+#include "screen/TextRecog.h"
+
+namespace kelvora {
+
+namespace {
+
+std::string ExeDir() {
+  SystemService* sys = ThePlatform().system;
+  return sys ? sys->ExecutableDir() : std::string();
+}
+
+}  // namespace
+
+LearningState& TheLearningState() {
+  static LearningState state;
+  return state;
+}
+
+void ResetLearningState() {
+  TheLearningState() = LearningState{};
+}
+
+void WriteDebugLog(const char* format, ...) {
+  const std::string path = ExeDir() + "DebugLog.txt";
+  LearningState& st = TheLearningState();
+  if (!st.logStarted) {
+    st.logStarted = true;
+    std::remove(path.c_str());
+  }
+  std::FILE* f = std::fopen(path.c_str(), "a");
+  if (!f) return;
+  std::vector<char> buffer(65536);
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer.data(), buffer.size(), format, args);
+  va_end(args);
+  std::fputs(buffer.data(), f);
+  std::fputc('\n', f);
+  std::fclose(f);
+}
+
+std::string TextRecog::LearnPrefix() {
+  return ExeDir() + "unknown/new_lett_";
+}
+
+void TextRecog::LearnGlyph(const DibImage& glyph, std::uint32_t paper, const std::string& prefix) {
+  LearningState& st = TheLearningState();
+  ++st.fileCounter;
+  const std::string file = prefix + std::to_string(st.fileCounter) + ".bmp";
+  std::uint32_t sum = 0;
+  BitmapChecksum(&glyph, sum);
+  if (std::find(st.learnedChecksums.begin(), st.learnedChecksums.end(), sum) !=
+      st.learnedChecksums.end()) {
+    --st.fileCounter;
+    return;
+  }
+  st.learnedChecksums.push_back(sum);
+  // The folder is made when missing; a save that still fails is ignored.
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
+  SaveBitmapFile(&glyph, file);
+  std::string text = ",";
+  for (std::int32_t v : GlyphCode(glyph, paper)) {
+    text += std::to_string(v);
+    text += ',';
+  }
+  // The code ends in "0,-1,": drop the last comma.
+  if (!text.empty() && text.back() == ',') text.pop_back();
+  WriteDebugLog("case 0x%x: return 'new lett %d' ; %s", sum, st.fileCounter, text.c_str());
+}
+
+}  // namespace kelvora
