@@ -30,9 +30,9 @@ struct SimWindow {
   bool visible = true;
   bool minimised = false;
   bool normalType = true;
-  bool own = false;         // a window of this program
+  bool own = false;  // a window of this program
   WindowId parent = kNoWindow;
-  DibImagePtr picture;      // drawn at the window's top-left when no painter is set
+  DibImagePtr picture;  // drawn at the window's top-left when no painter is set
   SimPainter painter;
   SimClickReceiver onClick;
   SimKeyReceiver onKey;
@@ -41,10 +41,10 @@ struct SimWindow {
 // One input event as sent through the InputService.
 struct SimInputEvent {
   enum Kind { Move, ButtonDown, ButtonUp, KeyDown, KeyUp } kind;
-  Point at;                  // cursor position (screen) when sent
+  Point at;  // cursor position (screen) when sent
   MouseButton button = MouseButton::Left;
   Key key = Key::Control;
-  std::uint32_t tick = 0;    // fake clock when sent
+  std::uint32_t tick = 0;       // fake clock when sent
   WindowId target = kNoWindow;  // window that received it
 };
 
@@ -63,9 +63,13 @@ class SimDesktop : public WindowService,
   LcgRandom& Random() { return random_; }
 
   // Windows. A new top-level window goes to the front; child windows (parent set) lie on
-  // their parent and are listed by Descendants.
+  // their parent, in front of their siblings, and are listed by Descendants. The id of the
+  // window is chosen by the desktop unless window.id is set and still free. A parent that
+  // does not exist makes the window a top-level one.
   WindowId AddWindow(SimWindow window);
   SimWindow* Find(WindowId id);
+  // Removes the window and its descendants; later queries on their ids answer as for
+  // unknown windows.
   void RemoveWindow(WindowId id);
   void BringToFront(WindowId id);
   void SendToBack(WindowId id);
@@ -77,7 +81,15 @@ class SimDesktop : public WindowService,
   void SetKeyDown(Key key, bool down);
   void SetButtonsSwapped(bool swapped) { swapped_ = swapped; }
   void SetExecutableDir(std::string dir) { exeDir_ = std::move(dir); }
+  // Sets the 32-bit tick count (for wrap-around tests); timers keep their unwrapped time.
   void SetTick(std::uint32_t tick) { tick_ = tick; }
+  // Unwrapped milliseconds the fake clock has advanced since the desktop was made.
+  std::uint64_t ElapsedMs() const { return time_; }
+  // The local time at this moment of the fake clock; it then advances with the clock.
+  void SetLocalTime(const std::tm& now);
+  bool TimerActive(int id) const { return timers_.count(id) != 0; }
+  // Period of an active timer, 0 when there is none.
+  std::uint32_t TimerPeriod(int id) const;
   // Moves the fake clock on; timers that fall due fire at the next PumpMessages.
   void Advance(std::uint32_t ms);
   // Advances ms milliseconds one at a time, pumping after each step (timers fire on time).
@@ -106,6 +118,7 @@ class SimDesktop : public WindowService,
   WindowId Parent(WindowId w) override;
   WindowId WindowAtPoint(Point screen) override;
   WindowId Foreground() override { return foreground_; }
+  // Makes the window's top-level ancestor the foreground window and raises it to the front.
   void Activate(WindowId w) override;
   WindowId Root() override { return kRoot; }
   bool IsOwnWindow(WindowId w) override;
@@ -116,7 +129,8 @@ class SimDesktop : public WindowService,
   DibImagePtr CaptureScreen(std::int32_t x1, std::int32_t y1, std::int32_t x2,
                             std::int32_t y2) override;
 
-  // InputService
+  // InputService. The cursor stays on the screen. A button-down goes to the window under the
+  // cursor, its button-up to the same window; keys go to the foreground window.
   void MoveCursor(std::int32_t x, std::int32_t y) override;
   void SendButton(MouseButton button, bool down) override;
   void SendKey(Key key, bool down) override;
@@ -130,7 +144,10 @@ class SimDesktop : public WindowService,
   void Sleep(std::uint32_t ms) override { Advance(ms); }
   std::tm LocalTime() override;
 
-  // EventService: PumpMessages fires every timer that is due, each at most once per call.
+  // EventService: PumpMessages fires every timer that is due, each at most once per call, in
+  // order of due time. Timers are periodic (a timer re-arms itself before its handler runs);
+  // a handler may set or kill any timer and pump again, but its own timer does not fire
+  // inside it.
   void PumpMessages() override;
   void SetTimer(int id, std::uint32_t periodMs, std::function<void()> handler) override;
   void KillTimer(int id) override;
@@ -144,11 +161,24 @@ class SimDesktop : public WindowService,
 
  private:
   struct Timer {
-    std::uint32_t period;
-    std::uint64_t due;
+    std::uint32_t period = 1;
+    std::uint64_t due = 0;
+    std::uint64_t serial = 0;  // tells a timer from a later one set with the same id
+    bool running = false;      // its handler is on the stack
     std::function<void()> handler;
   };
-  void PaintWindow(const SimWindow& w, DibImage& screen, std::int32_t ox, std::int32_t oy);
+  using WindowList = std::vector<std::unique_ptr<SimWindow>>;
+  WindowList::iterator FindIt(WindowId id);
+  // Children of parent (kNoWindow: top-level windows), front first.
+  std::vector<SimWindow*> ChildrenOf(WindowId parent);
+  bool Shown(const SimWindow& w) const { return w.visible && !w.minimised; }
+  // Paints w and its shown descendants onto target, whose pixel (0, 0) is the screen point
+  // (ox, oy); only the part within clip (screen coordinates, right/bottom exclusive) changes.
+  void PaintTree(SimWindow& w, DibImage& target, std::int32_t ox, std::int32_t oy,
+                 const Rect& clip);
+  void PaintWindow(const SimWindow& w, DibImage& target, std::int32_t ox, std::int32_t oy,
+                   const Rect& clip);
+  WindowId HitTest(SimWindow& w, Point p);
   void Log(SimInputEvent::Kind kind, MouseButton b, Key k, WindowId target);
   void FireDueTimers();
 
@@ -164,12 +194,14 @@ class SimDesktop : public WindowService,
   std::uint32_t tick_ = 0;
   std::uint64_t time_ = 0;  // unwrapped milliseconds, for timers
   std::map<int, Timer> timers_;
-  bool inTimer_ = false;
+  std::uint64_t timerSerial_ = 0;
+  std::int64_t localBase_ = 0;  // seconds since the epoch at localBaseMs_ of time_
+  std::uint64_t localBaseMs_ = 0;
   std::uint64_t pumps_ = 0;
   std::vector<SimInputEvent> inputLog_;
   std::vector<std::string> sounds_, urls_;
   LcgRandom random_;
-  WindowId pressTarget_ = kNoWindow;
+  WindowId pressTarget_[2] = {kNoWindow, kNoWindow};  // per physical button
 };
 
 }  // namespace kelvora
