@@ -1,0 +1,30 @@
+#pragma once
+// The command line of marivo-table:
+//   marivo-table window [--seed N] [--port P]
+//   marivo-table serve --port P [--seed N]
+//   marivo-table render --seed N --out F.bmp [--window WxH] [--offset X,Y]
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace marivo::app {
+
+enum class Mode { kWindow, kServe, kRender };
+
+struct Args {
+  Mode mode = Mode::kWindow;
+  std::uint32_t seed = 1;
+  std::optional<int> port;  // 0 = pick a free port
+  std::string out;
+  std::optional<std::pair<int, int>> window;
+  std::optional<std::pair<int, int>> offset;
+};
+
+// Parses argv[1..]; on failure returns nothing and sets *error to a one-line reason.
+std::optional<Args> ParseArgs(const std::vector<std::string>& argv, std::string* error);
+
+// The one-line usage text.
+const char* UsageLine();
+
+}  // namespace marivo::app
