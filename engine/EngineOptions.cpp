@@ -1,10 +1,11 @@
 #include "engine/Engine.h"
+#include "settings/Settings.h"
 
 namespace kelvora {
 
-// Until the settings store is wired in, the search follows the default game-play options.
 EngineOptions CurrentEngineOptions() {
-  return {};
+  const SettingsValues& s = TheSettings();
+  return {s.alwayssplit, s.usepowerups};
 }
 
 }  // namespace kelvora
