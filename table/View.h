@@ -46,7 +46,20 @@ struct View {
   int playerRank = 0;
   // Kind 3 and 4: a visual variant of the screen (background details), from the seed.
   int variant = 0;
+  // Informative (never read by Kelvora), kind 1: the points at stake in the current round,
+  // whether they are doubled when banked, and how the last finished round ended with the points
+  // it banked (or the tokens a prize tile gave).
+  int pot = 0;
+  bool doubled = false;
+  int lastOutcome = 0;  // one of kOutcome*
+  int lastPoints = 0;
 };
+
+inline constexpr int kOutcomeNone = 0;
+inline constexpr int kOutcomeCollected = 1;  // row banked by COLLECT
+inline constexpr int kOutcomeFullRow = 2;    // seventh place filled: banked with a bonus
+inline constexpr int kOutcomeBust = 3;       // wrong guess: the round's points are lost
+inline constexpr int kOutcomePrize = 4;      // prize tile picked: lastPoints tokens won
 
 inline constexpr int kContinueSteps = 8;
 inline constexpr int kMaxTiles = 12;
