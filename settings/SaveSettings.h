@@ -1,0 +1,13 @@
+#pragma once
+#include "settings/Settings.h"
+
+namespace kelvora {
+
+// Writes the ten values to the settings file, one profile write each, in the file's layout
+// order: SPEED (PlaySpeed:), GENERAL (AlwaysHint:, MinimizeToTray:, AlwaysOnTop:), AUTO-PLAY
+// (AlwaysPlayAgain:, PlayTime:), SOUND (PlaySoundOnStart:, SoundFile:), GAME (alwayssplit,
+// usepowerups). Numbers and bools are written as "%d" (bools as 0 or 1). A write that fails is
+// skipped; the result says whether all ten worked.
+bool WriteSettingsFile(const SettingsValues& values);
+
+}  // namespace kelvora

@@ -1,0 +1,207 @@
+// LoadSettings, its corrections, the settings file's layout, ResolveSoundPath and the start-up
+// sound, with the executable's folder pointed at a temporary folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "settings/Config.h"
+#include "settings/SaveSettings.h"
+#include "settings/Settings.h"
+#include "settings/SoundPath.h"
+#include "settings/StartupSound.h"
+#include "tests/settings/TestFolder.h"
+
+namespace kelvora {
+namespace {
+
+using settings_test::RecordingSystem;
+using settings_test::Slurp;
+using settings_test::TempFolder;
+using settings_test::WriteText;
+
+// Settings that differ from the defaults in every field.
+SettingsValues Scrambled() {
+  SettingsValues v;
+  v.PlaySpeed = 9;
+  v.AlwaysHint = false;
+  v.MinimizeToTray = true;
+  v.AlwaysOnTop = false;
+  v.AlwaysPlayAgain = false;
+  v.PlayTime = 2;
+  v.PlaySoundOnStart = true;
+  v.SoundFile = "x.wav";
+  v.alwayssplit = true;
+  v.usepowerups = false;
+  return v;
+}
+
+class SettingsFile : public ::testing::Test {
+ protected:
+  SettingsFile() : system_(dir_.Path()), platform_(MakePlatform()) {
+    saved_ = TheSettings();
+    TheSettings() = Scrambled();
+  }
+  ~SettingsFile() override { TheSettings() = saved_; }
+  Platform MakePlatform() {
+    Platform p;
+    p.system = &system_;
+    return p;
+  }
+  std::string Ini() const { return dir_.File("Orvanti.ini"); }
+  void Load(const std::string& text) {
+    WriteText(Ini(), text);
+    LoadSettings();
+  }
+
+  TempFolder dir_;
+  RecordingSystem system_;
+  ScopedPlatform platform_;
+  SettingsValues saved_;
+};
+
+TEST_F(SettingsFile, NoFileGivesEveryDefault) {
+  EXPECT_EQ(CConfig().Path(), dir_.Path() + "Orvanti.ini");
+  LoadSettings();
+  const SettingsValues& s = TheSettings();
+  EXPECT_EQ(s.PlaySpeed, 3);
+  EXPECT_TRUE(s.AlwaysHint);
+  EXPECT_FALSE(s.MinimizeToTray);
+  EXPECT_TRUE(s.AlwaysOnTop);
+  EXPECT_TRUE(s.AlwaysPlayAgain);
+  EXPECT_EQ(s.PlayTime, 6);
+  EXPECT_FALSE(s.PlaySoundOnStart);
+  EXPECT_EQ(s.SoundFile, "Orvanti.wav");
+  EXPECT_FALSE(s.alwayssplit);
+  EXPECT_TRUE(s.usepowerups);
+  EXPECT_EQ(Slurp(Ini()), "<none>") << "loading must not create the file";
+}
+
+TEST_F(SettingsFile, PlaySpeedOutsideOneToTenBecomesThree) {
+  const std::pair<const char*, int> cases[] = {{"0", 3}, {"11", 3}, {"abc", 3}, {"-2", 3},
+                                               {"", 3},  {"1", 1},  {"10", 10}, {" 7 ", 7}};
+  for (const auto& [text, expect] : cases) {
+    Load(std::string("[SPEED]\r\nPlaySpeed:=") + text + "\r\n");
+    EXPECT_EQ(TheSettings().PlaySpeed, expect) << "PlaySpeed:=" << text;
+  }
+}
+
+TEST_F(SettingsFile, AFinitePlayTimeForcesPlayAgainInMemoryOnly) {
+  struct Case {
+    const char* file;
+    int playTime;
+    bool playAgain;
+  };
+  const Case cases[] = {
+      {"[AUTO-PLAY]\nPlayTime:=3\nAlwaysPlayAgain:=0\n", 3, true},
+      {"[AUTO-PLAY]\nPlayTime:=0\nAlwaysPlayAgain:=0\n", 0, true},
+      {"[AUTO-PLAY]\nPlayTime:=6\nAlwaysPlayAgain:=0\n", 6, false},
+      {"[AUTO-PLAY]\nPlayTime:=9\nAlwaysPlayAgain:=0\n", 9, false},
+      {"[AUTO-PLAY]\nPlayTime:=-1\nAlwaysPlayAgain:=0\n", -1, true},
+  };
+  for (const Case& c : cases) {
+    Load(c.file);
+    EXPECT_EQ(TheSettings().PlayTime, c.playTime) << c.file;
+    EXPECT_EQ(TheSettings().AlwaysPlayAgain, c.playAgain) << c.file;
+    EXPECT_EQ(Slurp(Ini()), c.file) << "the correction is not written back";
+  }
+}
+
+TEST_F(SettingsFile, PlaySoundOnStartIsReadFromTheSecondKeyOnly) {
+  Load("[SOUND]\nPlaySoundOnStart:=1\nSoundFile:= chime.wav \n");
+  EXPECT_FALSE(TheSettings().PlaySoundOnStart);
+  EXPECT_EQ(TheSettings().SoundFile, "chime.wav");
+  Load("[SOUND]\nPlaySoundOnStart:=0\nPlaySoundOnStart2:=1\n");
+  EXPECT_TRUE(TheSettings().PlaySoundOnStart);
+}
+
+TEST_F(SettingsFile, BoolsAreAnyNonZeroNumber) {
+  Load("[GENERAL]\nAlwaysHint:=5\nAlwaysOnTop:=-1\nMinimizeToTray:=x\n[GAME]\nalwayssplit=2\n");
+  EXPECT_TRUE(TheSettings().AlwaysHint);
+  EXPECT_TRUE(TheSettings().AlwaysOnTop);
+  EXPECT_FALSE(TheSettings().MinimizeToTray);
+  EXPECT_TRUE(TheSettings().alwayssplit);
+}
+
+TEST_F(SettingsFile, SaveFromScratchWritesTheLayoutInOrder) {
+  SettingsValues v;
+  v.PlayTime = -1;
+  v.PlaySoundOnStart = true;
+  EXPECT_TRUE(WriteSettingsFile(v));
+  EXPECT_EQ(Slurp(Ini()),
+            "[SPEED]\nPlaySpeed:=3\n"
+            "[GENERAL]\nAlwaysHint:=1\nMinimizeToTray:=0\nAlwaysOnTop:=1\n"
+            "[AUTO-PLAY]\nAlwaysPlayAgain:=1\nPlayTime:=-1\n"
+            "[SOUND]\nPlaySoundOnStart:=1\nSoundFile:=Orvanti.wav\n"
+            "[GAME]\nalwayssplit=0\nusepowerups=1\n");
+  // The reload reads the written values back, except the sound switch, which comes from
+  // "PlaySoundOnStart2:".
+  LoadSettings();
+  SettingsValues expect = v;
+  expect.PlaySoundOnStart = false;
+  EXPECT_EQ(TheSettings(), expect);
+}
+
+TEST_F(SettingsFile, SaveOverAUsersFileKeepsWhatItDoesNotOwn) {
+  const std::string before =
+      "; written by hand\r\n[GENERAL]\r\nAlwaysHint:=5\r\nTheme=dark\r\n\r\n"
+      "[SOUND]\r\nPlaySoundOnStart2:=1\r\nSoundFile:=old.wav\r\n[Mine]\r\nkeep=me\r\n";
+  WriteText(Ini(), before);
+  SettingsValues v = Scrambled();
+  ASSERT_TRUE(WriteSettingsFile(v));
+  EXPECT_EQ(Slurp(Ini()),
+            "; written by hand\r\n[GENERAL]\r\nAlwaysHint:=0\r\nTheme=dark\r\n"
+            "MinimizeToTray:=1\r\nAlwaysOnTop:=0\r\n\r\n"
+            "[SOUND]\r\nPlaySoundOnStart2:=1\r\nSoundFile:=x.wav\r\nPlaySoundOnStart:=1\r\n"
+            "[Mine]\r\nkeep=me\r\n"
+            "[SPEED]\r\nPlaySpeed:=9\r\n"
+            "[AUTO-PLAY]\r\nAlwaysPlayAgain:=0\r\nPlayTime:=2\r\n"
+            "[GAME]\r\nalwayssplit=1\r\nusepowerups=0\r\n");
+  EXPECT_EQ(dir_.Names(), std::vector<std::string>{"Orvanti.ini"});
+}
+
+TEST_F(SettingsFile, AnUnwritableFileIsIgnoredAndTheReloadReadsWhatIsThere) {
+  // The settings path is taken by a folder: nothing can be written or read there.
+  std::filesystem::create_directory(Ini());
+  EXPECT_FALSE(WriteSettingsFile(Scrambled()));
+  LoadSettings();
+  EXPECT_EQ(TheSettings(), SettingsValues{});
+  EXPECT_TRUE(std::filesystem::is_directory(Ini()));
+}
+
+TEST(ResolveSoundPath, MapsSettingsOntoTheExecutablesFolder) {
+  TempFolder unused;
+  const std::pair<const char*, const char*> cases[] = {
+      {"Orvanti.wav", "/opt/kelvora/Orvanti.wav"},
+      {"sounds/start.wav", "/opt/kelvora/sounds/start.wav"},
+      {"sounds\\start.wav", "/opt/kelvora/sounds/start.wav"},
+      {"\\Media\\ding.wav", "/opt/kelvora/Media/ding.wav"},
+      {"sounds//deep\\\\a.wav", "/opt/kelvora/sounds/deep/a.wav"},
+      {"/usr/share/sounds/ding.wav", "/usr/share/sounds/ding.wav"},
+      {"/odd\\name.wav", "/odd\\name.wav"},
+      {"noext", "/opt/kelvora/noext"},
+  };
+  for (const char* exeDir : {"/opt/kelvora/", "/opt/kelvora", "/opt//kelvora/"}) {
+    RecordingSystem system(exeDir);
+    Platform p;
+    p.system = &system;
+    ScopedPlatform scoped(p);
+    for (const auto& [setting, expect] : cases)
+      EXPECT_EQ(ResolveSoundPath(setting), expect) << setting << " in " << exeDir;
+  }
+}
+
+TEST_F(SettingsFile, StartupSoundPlaysTheResolvedFileWhenSwitchedOn) {
+  Load("[SOUND]\nPlaySoundOnStart2:=1\nSoundFile:=sounds\\start.wav\n");
+  PlayStartupSound();
+  EXPECT_EQ(system_.sounds, std::vector<std::string>{dir_.Path() + "sounds/start.wav"});
+
+  system_.sounds.clear();
+  Load("[SOUND]\nPlaySoundOnStart2:=1\nSoundFile:=\n");
+  PlayStartupSound();
+  Load("[SOUND]\nPlaySoundOnStart2:=0\n");
+  PlayStartupSound();
+  EXPECT_TRUE(system_.sounds.empty());
+}
+
+}  // namespace
+}  // namespace kelvora
