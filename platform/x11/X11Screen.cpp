@@ -1,0 +1,174 @@
+#include "platform/x11/X11Screen.h"
+
+#include <X11/Xutil.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/x11/X11Pixels.h"
+
+namespace kelvora::x11 {
+
+namespace {
+
+struct XImageDeleter {
+  void operator()(XImage* image) const {
+    if (image) XDestroyImage(image);
+  }
+};
+using XImagePtr = std::unique_ptr<XImage, XImageDeleter>;
+
+bool ShmDisabledByEnvironment() {
+  const char* v = std::getenv("KELVORA_NO_SHM");
+  return v && std::strcmp(v, "1") == 0;
+}
+
+void CopyInto(const XImage& image, int w, int h, DibImage& picture, int dx, int dy) {
+  for (int row = 0; row < h; ++row) {
+    std::uint8_t* out = picture.TopRow(dy + row);
+    if (out) ConvertRow(image, row, w, out + std::size_t(dx) * 3);
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<ShmSegment> ShmSegment::Attach(const X11Connection& connection, std::size_t bytes) {
+  std::unique_ptr<ShmSegment> seg(new ShmSegment(connection));
+  seg->info_.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+  seg->info_.shmaddr = nullptr;
+  if (seg->info_.shmid < 0) return nullptr;
+  void* addr = shmat(seg->info_.shmid, nullptr, 0);
+  if (addr == reinterpret_cast<void*>(-1)) {
+    shmctl(seg->info_.shmid, IPC_RMID, nullptr);
+    seg->info_.shmid = -1;
+    return nullptr;
+  }
+  seg->info_.shmaddr = static_cast<char*>(addr);
+  seg->info_.readOnly = False;
+  seg->size_ = bytes;
+  X11ErrorTrap trap(connection);
+  const bool attached = XShmAttach(connection.Dpy(), &seg->info_);
+  // The server reports a refused segment (another host, no permission) asynchronously.
+  const bool failed = trap.Failed(true);
+  seg->serverAttached_ = attached && !failed;
+  // Marked for removal now, so it goes away with the last detach even if we crash.
+  shmctl(seg->info_.shmid, IPC_RMID, nullptr);
+  if (!seg->serverAttached_) return nullptr;
+  return seg;
+}
+
+ShmSegment::~ShmSegment() {
+  if (serverAttached_ && !c_.Lost()) {
+    X11ErrorTrap trap(c_);
+    XShmDetach(c_.Dpy(), &info_);
+    trap.Failed(true);
+  }
+  if (info_.shmaddr) shmdt(info_.shmaddr);
+  if (info_.shmid >= 0 && !info_.shmaddr) shmctl(info_.shmid, IPC_RMID, nullptr);
+}
+
+X11Screen::X11Screen(const X11Connection& connection, bool useShm) : c_(connection) {
+  int major = 0, minor = 0;
+  Bool pixmaps = False;
+  shmAvailable_ = XShmQueryVersion(c_.Dpy(), &major, &minor, &pixmaps);
+  SetUseShm(useShm);
+}
+
+X11Screen::~X11Screen() = default;
+
+void X11Screen::SetUseShm(bool on) {
+  useShm_ = on && shmAvailable_ && !ShmDisabledByEnvironment();
+  if (!useShm_) segment_.reset();
+}
+
+bool X11Screen::RootSize(int& w, int& h) {
+  if (c_.Lost()) return false;
+  X11ErrorTrap trap(c_);
+  // The root's geometry follows screen size changes, which DisplayWidth does not.
+  Window root = 0;
+  int x = 0, y = 0;
+  unsigned int width = 0, height = 0, border = 0, depth = 0;
+  if (!XGetGeometry(c_.Dpy(), c_.RootWin(), &root, &x, &y, &width, &height, &border, &depth)) {
+    return false;
+  }
+  w = static_cast<int>(width);
+  h = static_cast<int>(height);
+  return true;
+}
+
+std::int32_t X11Screen::ScreenWidth() {
+  int w = 0, h = 0;
+  return RootSize(w, h) ? w : 0;
+}
+
+std::int32_t X11Screen::ScreenHeight() {
+  int w = 0, h = 0;
+  return RootSize(w, h) ? h : 0;
+}
+
+DibImagePtr X11Screen::CaptureScreen(std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                                     std::int32_t y2) {
+  if (x2 < x1 || y2 < y1) return nullptr;
+  const std::int64_t width = std::int64_t(x2) - x1 + 1, height = std::int64_t(y2) - y1 + 1;
+  if (width > INT32_MAX || height > INT32_MAX) return nullptr;
+  DibImagePtr picture =
+      MakePicture(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
+  if (!picture || picture->Empty()) return nullptr;
+  int sw = 0, sh = 0;
+  if (!RootSize(sw, sh)) return picture;  // no server: all black
+  // The on-screen part; the rest stays black.
+  const std::int64_t cx1 = std::max<std::int64_t>(x1, 0), cy1 = std::max<std::int64_t>(y1, 0);
+  const std::int64_t cx2 = std::min<std::int64_t>(x2, sw - 1);
+  const std::int64_t cy2 = std::min<std::int64_t>(y2, sh - 1);
+  if (cx2 < cx1 || cy2 < cy1) return picture;
+  const int x = int(cx1), y = int(cy1), w = int(cx2 - cx1 + 1), h = int(cy2 - cy1 + 1);
+  const int dx = int(cx1 - x1), dy = int(cy1 - y1);
+  if (useShm_ && GrabShm(x, y, w, h, *picture, dx, dy)) return picture;
+  GrabPlain(x, y, w, h, *picture, dx, dy);
+  return picture;
+}
+
+bool X11Screen::GrabShm(int x, int y, int w, int h, DibImage& picture, int dx, int dy) {
+  Display* dpy = c_.Dpy();
+  Visual* visual = DefaultVisual(dpy, c_.ScreenNumber());
+  const int depth = DefaultDepth(dpy, c_.ScreenNumber());
+  X11ErrorTrap trap(c_);
+  // The image header is ours alone; its data points into the shared segment.
+  XShmSegmentInfo probe{};
+  XImagePtr image(XShmCreateImage(dpy, visual, depth, ZPixmap, nullptr, &probe, w, h));
+  if (!image) return false;
+  const std::size_t bytes = std::size_t(image->bytes_per_line) * image->height;
+  if (!segment_ || segment_->Size() < bytes) {
+    segment_.reset();
+    segment_ = ShmSegment::Attach(c_, bytes);
+    if (!segment_) {
+      useShm_ = false;  // the server will not share memory with us: plain reads from now on
+      return false;
+    }
+  }
+  image->data = segment_->Info().shmaddr;
+  image->obdata = reinterpret_cast<char*>(&segment_->Info());
+  const bool ok = XShmGetImage(dpy, c_.RootWin(), image.get(), x, y, AllPlanes) && !trap.Failed();
+  if (ok) CopyInto(*image, w, h, picture, dx, dy);
+  image->data = nullptr;  // the segment is not the image's to free
+  if (!ok) {
+    segment_.reset();
+    useShm_ = false;
+  }
+  return ok;
+}
+
+bool X11Screen::GrabPlain(int x, int y, int w, int h, DibImage& picture, int dx, int dy) {
+  if (c_.Lost()) return false;
+  X11ErrorTrap trap(c_);
+  XImagePtr image(XGetImage(c_.Dpy(), c_.RootWin(), x, y, static_cast<unsigned>(w),
+                            static_cast<unsigned>(h), AllPlanes, ZPixmap));
+  if (!image || trap.Failed()) return false;
+  CopyInto(*image, w, h, picture, dx, dy);
+  return true;
+}
+
+}  // namespace kelvora::x11

@@ -1,0 +1,288 @@
+#include "tests/support/XvfbServer.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+extern char** environ;
+
+namespace kelvora::testing {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// argv and envp prepared before fork, so the child only calls async-signal-safe functions.
+struct Command {
+  std::vector<std::string> args;
+  std::vector<std::string> env;
+  std::vector<char*> argv;
+  std::vector<char*> envp;
+
+  Command(const std::vector<std::string>& a, const std::string& display) : args(a) {
+    for (char** e = environ; e && *e; ++e) {
+      if (std::strncmp(*e, "DISPLAY=", 8) != 0) env.emplace_back(*e);
+    }
+    if (!display.empty()) env.push_back("DISPLAY=" + display);
+    for (auto& s : args) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    for (auto& s : env) envp.push_back(s.data());
+    envp.push_back(nullptr);
+  }
+};
+
+// Forks and execs cmd. keepFd stays open in the child; stdout goes to /dev/null when quiet.
+pid_t SpawnCommand(Command& cmd, int keepFd, bool quiet) {
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  // Child: die with the test process, whatever way it ends.
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != parent) _exit(127);
+  setpgid(0, 0);
+  if (quiet) {
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+      dup2(null, STDOUT_FILENO);
+      dup2(null, STDERR_FILENO);
+      close(null);
+    }
+  }
+  if (keepFd >= 0) {
+    const int flags = fcntl(keepFd, F_GETFD);
+    if (flags >= 0) fcntl(keepFd, F_SETFD, flags & ~FD_CLOEXEC);
+  }
+  execvpe(cmd.argv[0], cmd.argv.data(), cmd.envp.data());
+  _exit(127);
+}
+
+bool Reap(pid_t pid, std::chrono::milliseconds timeout, int* status) {
+  const auto end = Clock::now() + timeout;
+  for (;;) {
+    const pid_t r = waitpid(pid, status, WNOHANG);
+    if (r == pid || (r < 0 && errno == ECHILD)) return true;
+    if (Clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+// The window manager's check window, when one is announced and alive.
+bool WindowManagerAnnounced(Display* dpy) {
+  const Atom check = XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", False);
+  auto read = [&](Window w, Window* out) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const int rc = XGetWindowProperty(dpy, w, check, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                                      &after, &data);
+    bool found = rc == Success && type == XA_WINDOW && format == 32 && count == 1 && data;
+    if (found) *out = static_cast<Window>(reinterpret_cast<unsigned long*>(data)[0]);
+    if (data) XFree(data);
+    return found;
+  };
+  // A check window that has already gone raises BadWindow; ignore it here.
+  auto* previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  Window wm = 0, self = 0;
+  const bool ok = read(DefaultRootWindow(dpy), &wm) && read(wm, &self) && self == wm;
+  XSync(dpy, False);
+  XSetErrorHandler(previous);
+  return ok;
+}
+
+}  // namespace
+
+bool WaitFor(const std::function<bool()>& cond, std::chrono::milliseconds timeout) {
+  const auto end = Clock::now() + timeout;
+  for (;;) {
+    if (cond()) return true;
+    if (Clock::now() >= end) return cond();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+bool XvfbServer::Available() {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  std::size_t start = 0;
+  while (start <= dirs.size()) {
+    std::size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    const std::string file = dirs.substr(start, end - start) + "/Xvfb";
+    if (access(file.c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+XvfbServer::XvfbServer(const XvfbOptions& options) : timeout_(options.startTimeout) {
+  if (!StartServer(options)) return;
+  if (options.windowManager && !StartWindowManager()) return;
+  ok_ = true;
+}
+
+XvfbServer::~XvfbServer() {
+  StopWindowManager();
+  if (serverPid_ > 0) StopProcess(serverPid_);
+}
+
+bool XvfbServer::StartServer(const XvfbOptions& options) {
+  if (!Available()) {
+    error_ = "Xvfb not found on PATH";
+    return false;
+  }
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) {
+    error_ = std::string("pipe: ") + std::strerror(errno);
+    return false;
+  }
+  const std::string screen = std::to_string(options.width) + "x" + std::to_string(options.height) +
+                             "x" + std::to_string(options.depth);
+  Command cmd({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten",
+               "tcp", "-noreset"},
+              "");
+  serverPid_ = SpawnCommand(cmd, fds[1], true);
+  close(fds[1]);
+  if (serverPid_ < 0) {
+    close(fds[0]);
+    error_ = std::string("fork: ") + std::strerror(errno);
+    return false;
+  }
+  // The server writes its display number and a newline once it listens.
+  std::string number;
+  const auto end = Clock::now() + timeout_;
+  while (number.find('\n') == std::string::npos) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+    if (left <= 0) break;
+    pollfd p{fds[0], POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+    char buf[32];
+    const ssize_t n = read(fds[0], buf, sizeof buf);
+    if (n <= 0) break;  // the server exited
+    number.append(buf, static_cast<std::size_t>(n));
+  }
+  close(fds[0]);
+  if (number.find('\n') == std::string::npos) {
+    error_ = "Xvfb did not report a display number";
+    return false;
+  }
+  displayNumber_ = std::atoi(number.c_str());
+  displayName_ = ":" + std::to_string(displayNumber_);
+  // Wait until it accepts a client.
+  const bool up = WaitFor(
+      [&] {
+        Display* d = XOpenDisplay(displayName_.c_str());
+        if (!d) return false;
+        XCloseDisplay(d);
+        return true;
+      },
+      timeout_);
+  if (!up) error_ = "Xvfb on " + displayName_ + " does not accept connections";
+  return up;
+}
+
+bool XvfbServer::StartWindowManager() {
+  if (wmPid_ > 0) return true;
+  if (serverPid_ <= 0) return false;
+  wmPid_ = Spawn({"openbox", "--sm-disable"});
+  if (wmPid_ < 0 || !WaitForWindowManager(timeout_)) {
+    error_ = "openbox did not start on " + displayName_;
+    StopWindowManager();
+    return false;
+  }
+  return true;
+}
+
+bool XvfbServer::WaitForWindowManager(std::chrono::milliseconds timeout) {
+  Display* d = XOpenDisplay(displayName_.c_str());
+  if (!d) return false;
+  const bool ok = WaitFor(
+      [&] {
+        int status = 0;
+        if (waitpid(wmPid_, &status, WNOHANG) == wmPid_) {
+          wmPid_ = -1;  // it exited
+          return true;
+        }
+        return WindowManagerAnnounced(d);
+      },
+      timeout);
+  XCloseDisplay(d);
+  return ok && wmPid_ > 0;
+}
+
+bool XvfbServer::StopWindowManager() {
+  if (wmPid_ <= 0) return true;
+  StopProcess(wmPid_);
+  wmPid_ = -1;
+  // Its check window goes with it.
+  Display* d = XOpenDisplay(displayName_.c_str());
+  if (!d) return true;
+  const bool gone = WaitFor([&] { return !WindowManagerAnnounced(d); }, timeout_);
+  XCloseDisplay(d);
+  return gone;
+}
+
+void XvfbServer::Kill() {
+  if (wmPid_ > 0) StopProcess(wmPid_, std::chrono::milliseconds(200));
+  wmPid_ = -1;
+  if (serverPid_ > 0) StopProcess(serverPid_, std::chrono::milliseconds(200));
+  serverPid_ = -1;
+  ok_ = false;
+}
+
+pid_t XvfbServer::Spawn(const std::vector<std::string>& argv) const {
+  if (argv.empty()) return -1;
+  Command cmd(argv, displayName_);
+  return SpawnCommand(cmd, -1, true);
+}
+
+int XvfbServer::Run(const std::vector<std::string>& argv) const {
+  const pid_t pid = Spawn(argv);
+  if (pid < 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool XvfbServer::Screenshot(const std::string& pngPath) const {
+  return Run({"import", "-display", displayName_, "-window", "root", pngPath}) == 0 &&
+         access(pngPath.c_str(), R_OK) == 0;
+}
+
+void XvfbServer::StopProcess(pid_t pid, std::chrono::milliseconds timeout) {
+  if (pid <= 0) return;
+  int status = 0;
+  kill(pid, SIGTERM);
+  if (Reap(pid, timeout, &status)) return;
+  kill(pid, SIGKILL);
+  Reap(pid, timeout, &status);
+}
+
+ScopedDisplayEnv::ScopedDisplayEnv(const std::string& display) {
+  if (const char* old = std::getenv("DISPLAY")) {
+    had_ = true;
+    old_ = old;
+  }
+  setenv("DISPLAY", display.c_str(), 1);
+}
+
+ScopedDisplayEnv::~ScopedDisplayEnv() {
+  if (had_) {
+    setenv("DISPLAY", old_.c_str(), 1);
+  } else {
+    unsetenv("DISPLAY");
+  }
+}
+
+}  // namespace kelvora::testing
