@@ -170,8 +170,13 @@ bool MatchTemplate(const DibImage* picture, const DibImage* templ, Point& point)
 bool FindTemplate(WindowId window, int templateId, Point& point, std::int32_t x1, std::int32_t y1,
                   std::int32_t x2, std::int32_t y2) {
   const DibImagePtr templ = LoadTemplateBitmap(templateId);
+  return FindTemplate(window, templ.get(), point, x1, y1, x2, y2);
+}
+
+bool FindTemplate(WindowId window, const DibImage* templ, Point& point, std::int32_t x1,
+                  std::int32_t y1, std::int32_t x2, std::int32_t y2) {
   const DibImagePtr crop = CropCapture(window, x1, y1, x2, y2);
-  if (!MatchTemplate(crop.get(), templ.get(), point)) return false;
+  if (!MatchTemplate(crop.get(), templ, point)) return false;
   point.x += x1;
   point.y += y1;
   return true;

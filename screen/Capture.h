@@ -49,6 +49,9 @@ DibImagePtr CropCapture(WindowId window, std::int32_t x1, std::int32_t y1, std::
 bool MatchTemplate(const DibImage* picture, const DibImage* templ, Point& point);
 bool FindTemplate(WindowId window, int templateId, Point& point, std::int32_t x1, std::int32_t y1,
                   std::int32_t x2, std::int32_t y2);
+// The same with a template already loaded (nullptr: an empty template, never found).
+bool FindTemplate(WindowId window, const DibImage* templ, Point& point, std::int32_t x1,
+                  std::int32_t y1, std::int32_t x2, std::int32_t y2);
 bool FindTemplateInBitmap(const DibImage* bitmap, int templateId, Point& point);
 
 std::int32_t CountColourPixelsInBitmap(const DibImage* bitmap, std::uint32_t colour,
