@@ -60,7 +60,7 @@ std::uint64_t Mix(std::uint64_t v) {
 struct Game::Impl {
   explicit Impl(std::uint32_t seed)
       : rng(Mix(seed) ^ 0x6D61726976ull),
-        variant(static_cast<int>(Mix(seed + 1) % 4)),
+        variant(static_cast<int>(Mix(seed + 1) % 36)),
         accountTokens(static_cast<int>(Mix(seed + 2) % 1000)) {}
 
   SplitMix rng;
