@@ -62,6 +62,19 @@ WindowId FindChildWindowByTitle(WindowId parent, const std::vector<std::string>&
 // A window class that hosts web pages (whose zoom Control+0 resets).
 bool IsBrowserFrame(WindowId window);
 
+// A line of text the game shows: its glyph set, its rectangle as offsets from the game origin
+// (both corners included), its ink and paper colours and the binarising tolerance.
+struct TextField {
+  std::int32_t glyphSet;
+  Rect offsets;
+  std::uint32_t ink;
+  std::uint32_t paper;
+  std::int32_t tolerance;
+};
+// The tokens won and the score shown at the end of a game.
+extern const TextField kTokensField;
+extern const TextField kScoreField;
+
 class GameScreen {
  public:
   // Loads "rank.bmp" from the executable's folder.
@@ -89,6 +102,8 @@ class GameScreen {
   std::int32_t ReadCardRank(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
   std::int32_t ReadTokensWon();
   std::int32_t ReadScore();
+  // The text of a field, read from the window capture.
+  std::string ReadField(const TextField& field, bool learning);
 
   // Move execution (input/MoveExecution.cpp).
   bool PlayActionList(const ActionList& list);

@@ -65,17 +65,17 @@ std::int32_t TextRecog::FindGlyphEnd(const DibImage& picture, std::int32_t start
   return -1;
 }
 
-std::string TextRecog::ReadText(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
-                                std::uint32_t ink, std::uint32_t paper, bool learning,
-                                std::int32_t tolerance) {
-  std::string text;
+std::vector<DibImagePtr> TextRecog::CutGlyphs(std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                                              std::int32_t y2, std::uint32_t ink,
+                                              std::uint32_t paper, std::int32_t tolerance) const {
+  std::vector<DibImagePtr> glyphs;
   DibImagePtr binary;
   {
     DibImagePtr crop = CropCapture(window_, x1, y1, x2, y2);
-    if (!crop || crop->Empty()) return text;
+    if (!crop || crop->Empty()) return glyphs;
     BinariseBitmap(crop.get(), ink, paper, binary, tolerance);
   }
-  if (!binary || binary->Empty() || binary->BitsPerPixel() != 24) return text;
+  if (!binary || binary->Empty() || binary->BitsPerPixel() != 24) return glyphs;
   ExactColours exact;
   const std::int32_t hc = binary->Height();
   std::int32_t a = 0;
@@ -89,13 +89,21 @@ std::string TextRecog::ReadText(std::int32_t x1, std::int32_t y1, std::int32_t x
     if (FindColourPixel(binary.get(), ink, top, b, 0, f, hc - 1, false) &&
         FindColourPixel(binary.get(), ink, bottom, b, 0, f, hc - 1, true)) {
       DibImagePtr glyph = CropBitmap(binary.get(), b, top.y, f, bottom.y);
-      if (glyph) {
-        const char c = RecogniseGlyph(*glyph, paper, learning);
-        if (c == '.' && learning) LearnGlyph(*glyph, paper, LearnPrefix());
-        text.push_back(c);
-      }
+      if (glyph) glyphs.push_back(std::move(glyph));
     }
     a = f;
+  }
+  return glyphs;
+}
+
+std::string TextRecog::ReadText(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                                std::uint32_t ink, std::uint32_t paper, bool learning,
+                                std::int32_t tolerance) {
+  std::string text;
+  for (const DibImagePtr& glyph : CutGlyphs(x1, y1, x2, y2, ink, paper, tolerance)) {
+    const char c = RecogniseGlyph(*glyph, paper, learning);
+    if (c == '.' && learning) LearnGlyph(*glyph, paper, LearnPrefix());
+    text.push_back(c);
   }
   return text;
 }

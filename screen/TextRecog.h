@@ -60,6 +60,12 @@ class TextRecog {
                        std::uint32_t ink, std::uint32_t paper, bool learning,
                        std::int32_t tolerance);
 
+  // The glyphs of (x1, y1)..(x2, y2) as ReadText cuts them, left to right: binarised pictures
+  // with a paper column at each side, cut to their ink rows.
+  std::vector<DibImagePtr> CutGlyphs(std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                                     std::int32_t y2, std::uint32_t ink, std::uint32_t paper,
+                                     std::int32_t tolerance) const;
+
   // The paper column before the first glyph that starts after a paper column at or after
   // start; -1 when there is none.
   static std::int32_t FindGlyphStart(const DibImage& picture, std::int32_t start,
