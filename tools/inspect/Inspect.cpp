@@ -1,0 +1,112 @@
+#include "tools/inspect/Inspect.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+
+#include "platform/sim/SimDesktop.h"
+#include "screen/Capture.h"
+#include "screen/GameScreen.h"
+#include "screen/TextRecog.h"
+
+namespace kelvora::inspect {
+
+namespace {
+
+// One sweep of the unlocked search covers the window in six calls.
+constexpr int kSweepCalls = 6;
+
+// A folder of its own for the executable's files (rank.bmp), removed afterwards.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "kelvora-inspect-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+std::string PointJson(Point p) {
+  return "[" + std::to_string(p.x) + "," + std::to_string(p.y) + "]";
+}
+
+}  // namespace
+
+InspectResult InspectPicture(const DibImage& picture) {
+  InspectResult result;
+  const std::int32_t w = picture.Width(), h = picture.Height();
+  if (w <= 0 || h <= 0) return result;
+  TempFolder folder;
+  SimDesktop desk(std::max(w + 1, 1920), std::max(h + 1, 1080));
+  desk.SetExecutableDir(folder.Path().empty() ? std::string("/nonexistent/") : folder.Path() + "/");
+  ScopedPlatform scoped(desk.AsPlatform());
+  ResetScreenState();
+  ResetLearningState();
+  TheCaptureState().colourTolerance = 0;
+
+  SimWindow window;
+  window.title = "Marivo";
+  window.className = "marivo-table";
+  window.rect = {0, 0, w, h};
+  window.picture = std::make_unique<DibImage>();
+  window.picture->CopyFrom(picture);
+  const WindowId id = desk.AddWindow(std::move(window));
+  desk.SetForeground(id);
+
+  {
+    GameScreen screen;
+    bool found = false;
+    for (int i = 0; i < kSweepCalls && !found; ++i) found = screen.FindGameArea();
+    if (found) {
+      result.signature = screen.ReadScreenState();
+      const ScreenState& st = TheScreenState();
+      result.kind = st.screenKind;
+      result.origin = screen.GameOrigin();
+      if (st.screenKind == kScreenTable) {
+        result.hand = st.hand;
+        result.pickSpots = st.pickSpots;
+      }
+      if (result.signature[1] == 'X' || result.signature[5] == 'X') {
+        result.tokens = std::max(0, screen.ReadTokensWon());
+        result.score = std::max(0, screen.ReadScore());
+      }
+    }
+    TheScreenState().rankPicture.reset();
+  }
+  ResetScreenState();
+  TheCaptureState().windowCapture.reset();
+  return result;
+}
+
+std::string ToJson(const InspectResult& r) {
+  std::string json = "{\"kind\":" + std::to_string(r.kind);
+  json += ",\"origin\":" + PointJson(r.origin);
+  json += ",\"signature\":\"" + r.signature + "\"";
+  json += ",\"hand\":[";
+  for (std::size_t i = 0; i < r.hand.size(); ++i) {
+    if (i) json += ",";
+    json += "{\"rank\":" + std::to_string(r.hand[i].rank) +
+            ",\"extra\":" + (r.hand[i].extraCard ? "true" : "false") + "}";
+  }
+  json += "],\"tokens\":" + std::to_string(r.tokens);
+  json += ",\"score\":" + std::to_string(r.score);
+  json += ",\"pickSpots\":[";
+  for (std::size_t i = 0; i < r.pickSpots.size(); ++i) {
+    if (i) json += ",";
+    json += PointJson(r.pickSpots[i]);
+  }
+  json += "]}";
+  return json;
+}
+
+}  // namespace kelvora::inspect
