@@ -91,6 +91,7 @@ TEST(TableOracle, SignsAreNotButtonsAndAnyTileIsRight) {
     EXPECT_EQ(g.Stats().offRule, before.offRule);
     EXPECT_EQ(g.Stats().moves, before.moves + 1);
     EXPECT_FALSE(g.GetView().shown[17]);
+    EXPECT_NE(g.StateJson().find("\"hit\":\"tile\"}]"), std::string::npos) << g.StateJson();
     return;
   }
   FAIL() << "no seed reached a bonus offer";
