@@ -47,6 +47,7 @@ class Game {
   // What Kelvora should read: 20 characters 'X' or '.'.
   std::string Signature() const;
   const GameStats& Stats() const { return stats_; }
+  // The last 50 clicks, oldest first (Stats().clicks counts them all).
   const std::vector<ClickRecord>& Clicks() const { return clicks_; }
   // The JSON of GET /state.
   std::string StateJson() const;
