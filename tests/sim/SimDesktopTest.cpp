@@ -57,7 +57,20 @@ TEST(SimDesktopScreen, ComposesBackToFrontSkippingHiddenWithChildrenOnParent) {
   };
   desk.AddWindow(std::move(painted));
   desk.AddWindow(Win({20, 25, 25, 30}, kGrey));
-  desk.Find(desk.AddWindow(Win({18, 23, 24, 30}, kWhite)))->picture = Solid(2, 2, kWhite);
+  DibImagePtr small = Solid(2, 2, kWhite);
+  small->WritePixel(0, 1, kGrey);  // top-left: the picture is not drawn upside down
+  desk.Find(desk.AddWindow(Win({18, 23, 24, 30}, kWhite)))->picture = std::move(small);
+  // Pictures of other depths are drawn through their palette.
+  DibImagePtr indexed = std::make_unique<DibImage>();
+  ASSERT_TRUE(indexed->Create(2, 1, 8));
+  indexed->Palette()[1] = DibQuad{0, 0, 255, 0};
+  indexed->Palette()[2] = DibQuad{255, 0, 0, 0};
+  indexed->PixelRow(0)[0] = 1;
+  indexed->PixelRow(0)[1] = 2;
+  SimWindow palette;
+  palette.rect = {36, 10, 38, 11};
+  palette.picture = std::move(indexed);
+  desk.AddWindow(std::move(palette));
   desk.SendToBack(front);  // behind the window it was added in front of
 
   DibImagePtr screen = desk.ComposeScreen();
@@ -68,10 +81,10 @@ TEST(SimDesktopScreen, ComposesBackToFrontSkippingHiddenWithChildrenOnParent) {
     std::int32_t x, y;
     std::uint32_t colour;
   } cases[] = {
-      {0, 0, kRed},     {19, 9, kRed},    {3, 3, kBlue},    {11, 5, kBlue},
-      {12, 12, kRed},   {20, 12, kGreen}, {29, 29, kGreen}, {39, 0, kBlack},
-      {0, 29, kBlack},  {35, 0, kGrey},   {32, 0, kBlack},  {18, 23, kWhite},
-      {19, 24, kWhite}, {20, 25, kBlack}, {23, 29, kBlack}, {24, 29, kGrey},
+      {0, 0, kRed},     {19, 9, kRed},    {3, 3, kBlue},   {11, 5, kBlue},  {12, 12, kRed},
+      {20, 12, kGreen}, {29, 29, kGreen}, {39, 0, kBlack}, {0, 29, kBlack}, {35, 0, kGrey},
+      {32, 0, kBlack},  {18, 23, kGrey},  {36, 10, kRed},  {37, 10, kBlue}, {19, 24, kWhite},
+      {20, 25, kBlack}, {23, 29, kBlack}, {24, 29, kGrey},
   };
   for (const auto& c : cases)
     EXPECT_EQ(At(*screen, c.x, c.y), c.colour) << "at " << c.x << "," << c.y;
