@@ -50,7 +50,7 @@ pid_t SpawnCommand(Command& cmd, int keepFd, bool quiet) {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != parent) _exit(127);
   setpgid(0, 0);
-  if (quiet) {
+  if (quiet && !std::getenv("KELVORA_TEST_VERBOSE")) {
     const int null = open("/dev/null", O_WRONLY);
     if (null >= 0) {
       dup2(null, STDOUT_FILENO);
@@ -98,6 +98,38 @@ bool WindowManagerAnnounced(Display* dpy) {
   XSync(dpy, False);
   XSetErrorHandler(previous);
   return ok;
+}
+
+// Whether the window manager takes on a new window: a probe is mapped and must gain WM_STATE.
+// A window manager announces itself before it has finished starting, and a window mapped in
+// between can be left unmanaged; so the probe is retried with a fresh window until one is taken.
+bool WindowManagerManages(Display* dpy, std::chrono::milliseconds timeout) {
+  const Atom wmState = XInternAtom(dpy, "WM_STATE", False);
+  const auto end = Clock::now() + timeout;
+  while (Clock::now() < end) {
+    XSetWindowAttributes attrs{};
+    attrs.override_redirect = False;
+    const Window probe = XCreateWindow(dpy, DefaultRootWindow(dpy), 0, 0, 10, 10, 0, CopyFromParent,
+                                       InputOutput, CopyFromParent, CWOverrideRedirect, &attrs);
+    XMapWindow(dpy, probe);
+    XSync(dpy, False);
+    const bool managed = WaitFor(
+        [&] {
+          Atom type = 0;
+          int format = 0;
+          unsigned long n = 0, after = 0;
+          unsigned char* data = nullptr;
+          XGetWindowProperty(dpy, probe, wmState, 0, 2, False, AnyPropertyType, &type, &format, &n,
+                             &after, &data);
+          if (data) XFree(data);
+          return type != None;
+        },
+        std::chrono::milliseconds(300));
+    XDestroyWindow(dpy, probe);
+    XSync(dpy, False);
+    if (managed) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -217,8 +249,9 @@ bool XvfbServer::WaitForWindowManager(std::chrono::milliseconds timeout) {
         return WindowManagerAnnounced(d);
       },
       timeout);
+  const bool ready = ok && wmPid_ > 0 && WindowManagerManages(d, timeout);
   XCloseDisplay(d);
-  return ok && wmPid_ > 0;
+  return ready;
 }
 
 bool XvfbServer::StopWindowManager() {
