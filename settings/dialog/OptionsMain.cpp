@@ -2,6 +2,7 @@
 // "Program options" command does, and ends when the dialog closes.
 #include <wx/app.h>
 #include <wx/frame.h>
+#include <wx/timer.h>
 
 #include "platform/Platform.h"
 #include "platform/sound/LinuxSystem.h"
@@ -23,15 +24,31 @@ class OptionsApp : public wxApp {
                               wxDEFAULT_FRAME_STYLE & ~(wxRESIZE_BORDER | wxMAXIMIZE_BOX));
     kelvora::ApplyAlwaysOnTop(*frame, kelvora::TheSettings().AlwaysOnTop);
     frame->Show();
-    CallAfter([frame] {
-      kelvora::ShowProgramOptions(frame);
-      frame->Close(true);
+    // Open the dialog once the main window is up (a window manager would otherwise stack the
+    // late-mapped main window over it); half a second at most without a window manager.
+    frame->Bind(wxEVT_ACTIVATE, [this, frame](wxActivateEvent& e) {
+      e.Skip();
+      if (e.GetActive()) OpenOnce(frame);
     });
+    timer_.Bind(wxEVT_TIMER, [this, frame](wxTimerEvent&) { OpenOnce(frame); });
+    timer_.StartOnce(500);
     return true;
   }
 
  private:
+  void OpenOnce(wxFrame* frame) {
+    if (opened_) return;
+    opened_ = true;
+    timer_.Stop();
+    CallAfter([frame] {
+      kelvora::ShowProgramOptions(frame);
+      frame->Close(true);
+    });
+  }
+
   kelvora::LinuxSystem system_;
+  wxTimer timer_;
+  bool opened_ = false;
 };
 
 }  // namespace

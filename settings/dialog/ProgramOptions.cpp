@@ -1,9 +1,12 @@
 #include "settings/dialog/ProgramOptions.h"
 
+#include <algorithm>
+
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/slider.h>
@@ -34,6 +37,14 @@ struct Dlu {
   int x, y, w, h;
 };
 
+// A caption and no close box. Over a main window that stays on top, the dialog stays on top
+// too, or the window manager would keep it beneath its owner.
+long DialogStyle(wxWindow* parent) {
+  long style = wxCAPTION;
+  if (parent && parent->HasFlag(wxSTAY_ON_TOP)) style |= wxSTAY_ON_TOP;
+  return style;
+}
+
 }  // namespace
 
 wxString SpeedCaption(int position) {
@@ -41,7 +52,8 @@ wxString SpeedCaption(int position) {
 }
 
 CProgramOptions::CProgramOptions(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Program options", wxDefaultPosition, wxDefaultSize, wxCAPTION) {
+    : wxDialog(parent, wxID_ANY, "Program options", wxDefaultPosition, wxDefaultSize,
+               DialogStyle(parent)) {
   CreateControls();
   Bind(wxEVT_INIT_DIALOG, &CProgramOptions::OnInitDialog, this);
   Bind(
@@ -60,40 +72,45 @@ CProgramOptions::CProgramOptions(wxWindow* parent)
 CProgramOptions::~CProgramOptions() = default;
 
 void CProgramOptions::CreateControls() {
-  // Places a control on its template rectangle. Controls that the toolkit cannot draw in that
-  // height (its padding is larger than the template's font allowed for) keep their natural
-  // height, centred on the template rectangle, so that nothing is clipped.
-  auto place = [this](wxWindow* w, Dlu r, bool fitHeight) {
+  // Places a control on its template rectangle. A control that the toolkit cannot draw in
+  // that rectangle (its padding is larger than the template's font allowed for) grows to its
+  // natural size, centred on the rectangle (texts grow to the right), so nothing is clipped.
+  enum class Fit { Exact, Centre, Right };
+  auto place = [this](wxWindow* w, Dlu r, Fit fit) {
     wxPoint pos = ConvertDialogToPixels(wxPoint(r.x, r.y));
     wxSize size = ConvertDialogToPixels(wxSize(r.w, r.h));
-    if (fitHeight) {
-      const int natural = w->GetBestSize().y;
-      if (natural > size.y) {
-        pos.y -= (natural - size.y) / 2;
-        size.y = natural;
+    if (fit != Fit::Exact) {
+      const wxSize natural = w->GetBestSize();
+      if (natural.y > size.y) {
+        pos.y -= (natural.y - size.y) / 2;
+        size.y = natural.y;
+      }
+      if (natural.x > size.x) {
+        if (fit == Fit::Centre) pos.x -= (natural.x - size.x) / 2;
+        size.x = natural.x;
       }
     }
     w->SetSize(wxRect(pos, size));
   };
   auto group = [&](int id, const char* caption, Dlu r) {
     auto* box = new wxStaticBox(this, id, caption);
-    place(box, r, false);
+    place(box, r, Fit::Exact);
     return box;
   };
   auto check = [&](int id, const char* caption, Dlu r) {
-    place(new wxCheckBox(this, id, caption), r, true);
+    place(new wxCheckBox(this, id, caption), r, Fit::Right);
   };
   auto label = [&](const char* caption, Dlu r, long style) {
     place(new wxStaticText(this, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize,
                            style | wxST_NO_AUTORESIZE),
-          r, true);
+          r, Fit::Right);
   };
   auto iconButton = [&](int id, int iconId, const char* fallback, Dlu r) {
     wxBitmap icon = LoadOptionIcon(iconId);
     wxButton* b = icon.IsOk() ? new wxBitmapButton(this, id, icon)
                               : new wxButton(this, id, wxString::FromUTF8(fallback),
                                              wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
-    place(b, r, true);
+    place(b, r, Fit::Centre);
     return b;
   };
 
@@ -112,11 +129,11 @@ void CProgramOptions::CreateControls() {
   label("Play Time", {100, 33, 33, 10}, wxALIGN_LEFT);
   playTimeList_ = new wxChoice(this, kIdPlayTime);
   for (const char* entry : kPlayTimeEntries) playTimeList_->Append(entry);
-  place(playTimeList_, {139, 31, 57, 12}, true);
+  place(playTimeList_, {139, 31, 57, 12}, Fit::Centre);
 
   check(kIdPlaySound, "Play sound on startup", {18, 61, 88, 10});
   auto* soundBox = new wxTextCtrl(this, kIdSoundFile);
-  place(soundBox, {17, 74, 138, 12}, true);
+  place(soundBox, {17, 74, 138, 12}, Fit::Centre);
   testButton_ = iconButton(kIdTestSound, 133, "\u25B6", {162, 74, 15, 13});
   browseButton_ = iconButton(kIdBrowseSound, 134, "...", {182, 74, 15, 13});
   testButton_->SetToolTip("Play the sound");
@@ -124,7 +141,7 @@ void CProgramOptions::CreateControls() {
 
   speedSlider_ = new wxSlider(this, kIdPlaySpeed, 3, 1, 10, wxDefaultPosition, wxDefaultSize,
                               wxSL_HORIZONTAL | wxSL_AUTOTICKS | wxSL_BOTH);
-  place(speedSlider_, {37, 104, 140, 14}, true);
+  place(speedSlider_, {37, 104, 140, 14}, Fit::Centre);
   label("fast", {21, 108, 14, 8}, wxALIGN_LEFT);
   label("slow", {177, 108, 14, 8}, wxALIGN_RIGHT);
 
@@ -132,12 +149,25 @@ void CProgramOptions::CreateControls() {
   check(kIdUsePowerups, "Use powerups", {21, 158, 141, 10});
 
   auto* ok = new wxButton(this, wxID_OK, "OK");
-  place(ok, {23, 185, 50, 14}, true);
-  place(new wxButton(this, kIdDefault, "Default"), {83, 185, 50, 14}, true);
-  place(new wxButton(this, wxID_CANCEL, "Cancel"), {143, 185, 50, 14}, true);
+  place(ok, {23, 185, 50, 14}, Fit::Centre);
+  place(new wxButton(this, kIdDefault, "Default"), {83, 185, 50, 14}, Fit::Centre);
+  place(new wxButton(this, wxID_CANCEL, "Cancel"), {143, 185, 50, 14}, Fit::Centre);
   ok->SetDefault();
 
   SetClientSize(ConvertDialogToPixels(wxSize(kTemplateWidth, kTemplateHeight)));
+  PlaceOnScreen();
+}
+
+void CProgramOptions::PlaceOnScreen() {
+  // Centred on the main window, but never beyond the edges of its screen.
+  CentreOnParent();
+  const int index = wxDisplay::GetFromWindow(GetParent() ? GetParent() : this);
+  const wxRect area =
+      wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+  wxRect r = GetRect();
+  r.x = std::max(area.x, std::min(r.x, area.GetRight() + 1 - r.width));
+  r.y = std::max(area.y, std::min(r.y, area.GetBottom() + 1 - r.height));
+  SetPosition(r.GetPosition());
 }
 
 void CProgramOptions::DataExchange(bool save) {
@@ -272,6 +302,7 @@ void CProgramOptions::SaveSettings() {
 void CProgramOptions::OnOK(wxCommandEvent&) {
   SaveSettings();
   TheEngineState().optionsChanged = true;
+  SetReturnCode(wxID_OK);
   EndDialog(wxID_OK);
 }
 

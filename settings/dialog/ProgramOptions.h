@@ -60,6 +60,7 @@ class CProgramOptions : public wxDialog {
 
  private:
   void CreateControls();
+  void PlaceOnScreen();
   // Moves the members into the controls (save false) or the controls into the members.
   void DataExchange(bool save);
   void OnInitDialog(wxInitDialogEvent& event);
