@@ -27,12 +27,18 @@ inline bool RowWithin(const std::uint8_t* a, const std::uint8_t* b, std::size_t 
 #ifdef __SSE2__
   const __m128i limit = _mm_set1_epi8(static_cast<char>(tolerance));
   const __m128i zero = _mm_setzero_si128();
-  for (; i + 16 <= n; i += 16) {
-    const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
-    const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+  const auto within16 = [&](std::size_t at) {
+    const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + at));
+    const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at));
     const __m128i diff = _mm_or_si128(_mm_subs_epu8(va, vb), _mm_subs_epu8(vb, va));
     const __m128i over = _mm_subs_epu8(diff, limit);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(over, zero)) != 0xFFFF) return false;
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(over, zero)) == 0xFFFF;
+  };
+  if (n >= 16 + 3) {
+    for (; i + 16 <= n; i += 16)
+      if (!within16(i)) return false;
+    // The last bytes as one step that overlaps bytes already found good.
+    return i == n || within16(n - 16);
   }
 #endif
   for (; i < n; ++i)

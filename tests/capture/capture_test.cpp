@@ -113,21 +113,27 @@ TEST_F(CaptureTest, ToleranceIsInclusivePerChannel) {
   }
 }
 
-// A long template row: the difference at every byte position of the row must count.
-TEST_F(CaptureTest, DifferenceAnywhereInAWideRowAbandonsTheCandidate) {
-  const DibImagePtr templ = Pattern(23, 2);
-  for (std::int32_t x = 0; x < 23; ++x)
-    for (int channel = 0; channel < 3; ++channel) {
-      DibImagePtr picture = Filled(23, 2, 0);
-      Paste(*picture, *templ, 0, 0);
-      std::uint8_t* byte = picture->TopRow(1) + x * 3 + channel;
-      *byte = static_cast<std::uint8_t>(*byte - 26);  // every channel is at least 50
-      TheCaptureState().colourTolerance = 25;
-      Point point;
-      EXPECT_FALSE(MatchTemplate(picture.get(), templ.get(), point)) << x << "/" << channel;
-      *byte = static_cast<std::uint8_t>(*byte + 1);
-      EXPECT_TRUE(MatchTemplate(picture.get(), templ.get(), point)) << x << "/" << channel;
-    }
+// Rows of every length class (first pixel only, short, wide steps with and without a tail):
+// a difference at any byte of any row must abandon the candidate.
+TEST_F(CaptureTest, DifferenceAnywhereInARowAbandonsTheCandidate) {
+  TheCaptureState().colourTolerance = 25;
+  for (const std::int32_t width : {1, 5, 6, 7, 11, 16, 23}) {
+    const DibImagePtr templ = Pattern(width, 2);
+    DibImagePtr picture = Filled(width, 2, 0);
+    Paste(*picture, *templ, 0, 0);
+    for (std::int32_t row = 0; row < 2; ++row)
+      for (std::int32_t i = 0; i < width * 3; ++i) {
+        std::uint8_t* byte = picture->TopRow(row) + i;
+        *byte = static_cast<std::uint8_t>(*byte - 26);  // every channel is at least 50
+        Point point;
+        EXPECT_FALSE(MatchTemplate(picture.get(), templ.get(), point))
+            << "width " << width << " row " << row << " byte " << i;
+        *byte = static_cast<std::uint8_t>(*byte + 1);
+        EXPECT_TRUE(MatchTemplate(picture.get(), templ.get(), point))
+            << "width " << width << " row " << row << " byte " << i;
+        *byte = static_cast<std::uint8_t>(*byte + 25);
+      }
+  }
 }
 
 TEST_F(CaptureTest, SizesAndMatchPoint) {
