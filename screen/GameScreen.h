@@ -71,6 +71,13 @@ struct TextField {
   std::uint32_t paper;
   std::int32_t tolerance;
 };
+// Card places as offsets from the game origin, both corners included: hand slot k lies
+// kHandSlotStep * k to the right of slot 0.
+inline constexpr Rect kHandSlot0{170, 95, 190, 122};
+inline constexpr std::int32_t kHandSlotStep = 21;
+inline constexpr std::int32_t kHandSlots = 7;
+inline constexpr Rect kExtraCardPlace{429, -72, 449, -45};
+
 // The tokens won and the score shown at the end of a game.
 extern const TextField kTokensField;
 extern const TextField kScoreField;
