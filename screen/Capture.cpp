@@ -45,13 +45,16 @@ DibQuad PixelFromTop(const DibImage& picture, std::int32_t x, std::int32_t row) 
 // Both bounds inclusive and signed, so a bound past 0 or 255 excludes nothing.
 struct ColourBox {
   int rLo, rHi, gLo, gHi, bLo, bHi;
-  ColourBox(std::uint32_t colour, std::int32_t t)
-      : rLo(Red(colour) - t),
-        rHi(Red(colour) + t),
-        gLo(Green(colour) - t),
-        gHi(Green(colour) + t),
-        bLo(Blue(colour) - t),
-        bHi(Blue(colour) + t) {}
+  ColourBox(std::uint32_t colour, std::int32_t tolerance) {
+    // A tolerance beyond 255 admits every value already; clamping keeps the sums in range.
+    const int t = std::clamp(tolerance, -1, 256);
+    rLo = Red(colour) - t;
+    rHi = Red(colour) + t;
+    gLo = Green(colour) - t;
+    gHi = Green(colour) + t;
+    bLo = Blue(colour) - t;
+    bHi = Blue(colour) + t;
+  }
   bool Holds(int b, int g, int r) const {
     return r >= rLo && r <= rHi && g >= gLo && g <= gHi && b >= bLo && b <= bHi;
   }
@@ -282,20 +285,25 @@ void DrawFrame(DibImage* bitmap, std::int32_t x1, std::int32_t y1, std::int32_t 
                std::uint32_t colour) {
   if (!bitmap || bitmap->Empty()) return;
   const Point corners[5] = {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}, {x1, y1}};
-  const std::int32_t h = bitmap->Height();
+  const std::int64_t w = bitmap->Width(), h = bitmap->Height();
   // Each segment runs from its start point up to, not including, its end point (the next
-  // segment starts there); pixels outside the picture are skipped.
+  // segment starts there). Segments are horizontal or vertical; only the part inside the
+  // picture is walked, so far-away corners cost nothing.
   for (int s = 0; s < 4; ++s) {
-    std::int64_t x = corners[s].x, y = corners[s].y;
-    const std::int64_t ex = corners[s + 1].x, ey = corners[s + 1].y;
-    const int sx = ex > x ? 1 : (ex < x ? -1 : 0);
-    const int sy = ey > y ? 1 : (ey < y ? -1 : 0);
-    while (x != ex || y != ey) {
-      if (x >= 0 && y >= 0 && x < bitmap->Width() && y < h)
-        bitmap->WritePixel(static_cast<std::int32_t>(x), static_cast<std::int32_t>(h - 1 - y),
-                           colour);
-      x += sx;
-      y += sy;
+    const Point a = corners[s], b = corners[s + 1];
+    if (a == b) continue;
+    const bool horizontal = a.y == b.y;
+    const std::int64_t fixed = horizontal ? a.y : a.x;
+    const std::int64_t from = horizontal ? a.x : a.y, to = horizontal ? b.x : b.y;
+    if (fixed < 0 || fixed >= (horizontal ? h : w)) continue;
+    std::int64_t lo = to > from ? from : static_cast<std::int64_t>(to) + 1;
+    std::int64_t hi = to > from ? static_cast<std::int64_t>(to) - 1 : from;
+    lo = std::max<std::int64_t>(lo, 0);
+    hi = std::min<std::int64_t>(hi, (horizontal ? w : h) - 1);
+    for (std::int64_t v = lo; v <= hi; ++v) {
+      const std::int64_t x = horizontal ? v : fixed, y = horizontal ? fixed : v;
+      bitmap->WritePixel(static_cast<std::int32_t>(x), static_cast<std::int32_t>(h - 1 - y),
+                         colour);
     }
   }
 }

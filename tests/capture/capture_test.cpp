@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -314,6 +315,12 @@ TEST_F(CaptureTest, MarkBitmapDrawsTheEightPixelsAroundAPoint) {
   MarkBitmap(corner.get(), -1, -1, 1, 1);
   EXPECT_EQ(CountColourPixelsInBitmap(corner.get(), green, 0), 3);
   MarkBitmap(nullptr, 0, 0, 1, 1);
+  // Corners far outside: only the two rows that cross the picture are drawn.
+  DibImagePtr wide = Filled(5, 5, 0);
+  MarkBitmap(wide.get(), -1000000000, 1, INT32_MAX, 3);
+  EXPECT_EQ(CountColourPixelsInBitmap(wide.get(), green, 0), 10);
+  MarkBitmap(wide.get(), INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+  EXPECT_EQ(CountColourPixelsInBitmap(wide.get(), green, 0), 10);
   // A marked spot no longer matches: the repeated search moves on to the next occurrence.
   DibImagePtr row = Filled(9, 3, 0x00FFFFFF);
   const DibImagePtr dot = Filled(3, 3, 0x00FFFFFF);
