@@ -223,6 +223,34 @@ void DrawInfo(Painter& p, const View& v) {
     p.Text(300, 24, round, kCream);
   }
   p.Text(300, 40, "POINTS " + std::to_string(v.runningScore), kCream);
+  if (v.pot > 0) {
+    p.Text(420, 24, "AT STAKE " + std::to_string(v.pot) + (v.doubled ? " x2" : ""), kCream);
+  }
+}
+
+// What the last round brought, on the empty tray while CONTINUE shows.
+void DrawOutcome(Painter& p, const View& v) {
+  std::string text;
+  switch (v.lastOutcome) {
+    case kOutcomeCollected:
+      text = "BANKED +" + std::to_string(v.lastPoints);
+      break;
+    case kOutcomeFullRow:
+      text = "FULL ROW +" + std::to_string(v.lastPoints);
+      break;
+    case kOutcomeBust:
+      text = "BUST";
+      break;
+    case kOutcomePrize:
+      text = "PRIZE +" + std::to_string(v.lastPoints);
+      break;
+    default:
+      return;
+  }
+  // Left of the continue button's column, right of the deck.
+  const AreaPoint o = AnchorPoint(kKindTable);
+  const int scale = Painter::TextWidth(text, 2) <= 160 ? 2 : 1;
+  p.OutlinedText(o.x + 72, o.y + 100, text, {250, 214, 90}, {60, 30, 10}, scale);
 }
 
 }  // namespace
@@ -301,7 +329,10 @@ void RenderTableScreen(const View& v, Painter& p) {
   for (int e = 11; e <= 13; ++e) {
     if (v.shown[static_cast<std::size_t>(e)]) DrawPowerUp(p, v, e);
   }
-  if (v.shown[2] && !v.shown[18]) DrawContinue(p, v);
+  if (v.shown[2] && !v.shown[18]) {
+    DrawOutcome(p, v);
+    DrawContinue(p, v);
+  }
 }
 
 }  // namespace marivo
