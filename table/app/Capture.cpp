@@ -17,7 +17,8 @@ std::string PointJson(int x, int y) {
 
 std::string TruthJson(const Game& game, const Capture& c) {
   const View& view = game.GetView();
-  const bool endShown = view.kind == kKindGameOver || (view.kind == kKindTable && view.shown[1]);
+  const bool endShown =
+      view.kind == kKindGameOver || (view.kind == kKindTable && view.shown[1] && view.shown[18]);
   std::string json = "{\"kind\":" + std::to_string(view.kind);
   const AreaPoint anchor = AnchorPoint(view.kind);
   json += ",\"origin\":" + PointJson(anchor.x + c.areaX, anchor.y + c.areaY);

@@ -158,8 +158,10 @@ void HttpServer::Serve(int fd) {
       buffer.erase(0, parsed.consumed);
       const HttpRequest& request = parsed.request;
       const HttpResponse response = HostAllowed(request) ? handler_(request) : ErrorResponse(403);
-      if (!SendAll(fd, FormatHttpResponse(response, request.keepAlive))) return;
-      if (!request.keepAlive) return;
+      // A refused request ends its connection: the client may not speak our HTTP at all.
+      const bool keepAlive = request.keepAlive && response.status < 400;
+      if (!SendAll(fd, FormatHttpResponse(response, keepAlive))) return;
+      if (!keepAlive) return;
       idle = 0;
       continue;
     }

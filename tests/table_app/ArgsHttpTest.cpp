@@ -1,0 +1,121 @@
+// The command line, the HTTP request reader and the click body reader: tables of good and bad
+// input.
+#include <gtest/gtest.h>
+
+#include "table/app/Args.h"
+#include "table/app/Http.h"
+#include "table/app/TableSite.h"
+
+namespace marivo::app {
+namespace {
+
+std::optional<Args> Parse(const std::vector<std::string>& argv) {
+  std::string error;
+  auto args = ParseArgs(argv, &error);
+  if (!args) {
+    EXPECT_FALSE(error.empty());
+  }
+  return args;
+}
+
+TEST(TableAppArgs, AcceptsEachCommandWithItsOptions) {
+  auto window = Parse({"window"});
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->mode, Mode::kWindow);
+  EXPECT_FALSE(window->port);
+
+  auto serve = Parse({"serve", "--port", "0", "--seed", "4294967295"});
+  ASSERT_TRUE(serve);
+  EXPECT_EQ(serve->mode, Mode::kServe);
+  EXPECT_EQ(*serve->port, 0);
+  EXPECT_EQ(serve->seed, 4294967295u);
+
+  auto render = Parse(
+      {"render", "--seed", "9", "--out", "a.bmp", "--window", "1024x768", "--offset", "-5,30"});
+  ASSERT_TRUE(render);
+  EXPECT_EQ(render->mode, Mode::kRender);
+  EXPECT_EQ(render->out, "a.bmp");
+  EXPECT_EQ(*render->window, (std::pair<int, int>{1024, 768}));
+  EXPECT_EQ(*render->offset, (std::pair<int, int>{-5, 30}));
+}
+
+TEST(TableAppArgs, RefusesBadCommandLines) {
+  const std::vector<std::vector<std::string>> bad = {
+      {},
+      {"play"},
+      {"serve"},                     // no port
+      {"serve", "--port", "65536"},  // out of range
+      {"serve", "--port", "80x"},    // trailing junk
+      {"window", "--seed"},          // missing value
+      {"window", "--seed", "-1"},    // negative seed
+      {"window", "--out", "x.bmp"},  // render-only option
+      {"render", "--out", "x.bmp"},  // no seed
+      {"render", "--seed", "1"},     // no out
+      {"render", "--seed", "1", "--out", "x.bmp", "--window", "800"},
+      {"render", "--seed", "1", "--out", "x.bmp", "--window", "0x640"},
+      {"render", "--seed", "1", "--out", "x.bmp", "--offset", "1;2"},
+      {"render", "--seed", "1", "--out", "x.bmp", "--port", "3"},
+  };
+  for (const auto& argv : bad) {
+    std::string joined;
+    for (const auto& a : argv) joined += a + " ";
+    EXPECT_FALSE(Parse(argv)) << joined;
+  }
+}
+
+TEST(TableAppHttp, ReadsCompleteRequestsAndWaitsForPartialOnes) {
+  const std::string get = "GET /state?x=1 HTTP/1.1\r\nHost: 127.0.0.1:5\r\nX-A:  b \r\n\r\n";
+  ParseResult r = ParseHttpRequest(get + "GET / HTTP/1.1\r\n");
+  ASSERT_EQ(r.status, ParseStatus::kDone);
+  EXPECT_EQ(r.request.method, "GET");
+  EXPECT_EQ(r.request.path, "/state");
+  EXPECT_EQ(r.consumed, get.size());
+  ASSERT_TRUE(r.request.Header("x-a"));
+  EXPECT_EQ(*r.request.Header("x-a"), "b");
+  EXPECT_TRUE(r.request.keepAlive);
+
+  const std::string post = "POST /click HTTP/1.0\r\nHost: h\r\nContent-Length: 5\r\n\r\n{\"x\":";
+  EXPECT_EQ(ParseHttpRequest(post.substr(0, post.size() - 2)).status, ParseStatus::kIncomplete);
+  r = ParseHttpRequest(post);
+  ASSERT_EQ(r.status, ParseStatus::kDone);
+  EXPECT_EQ(r.request.body, "{\"x\":");
+  EXPECT_FALSE(r.request.keepAlive);
+  EXPECT_EQ(ParseHttpRequest("GET / HTTP/1.1\r\nHost: h\r\n").status, ParseStatus::kIncomplete);
+}
+
+TEST(TableAppHttp, RefusesMalformedAndOversizedRequests) {
+  const struct {
+    std::string raw;
+    int status;
+  } cases[] = {
+      {"GARBAGE\r\n\r\n", 400},
+      {"GET / HTTP/2.0\r\n\r\n", 505},
+      {"GET http://x/ HTTP/1.1\r\n\r\n", 400},
+      {"GET /a\x01 HTTP/1.1\r\n\r\n", 400},
+      {"GET / HTTP/1.1\r\nNoColon\r\n\r\n", 400},
+      {"POST /click HTTP/1.1\r\nHost: h\r\n\r\n", 411},
+      {"POST /click HTTP/1.1\r\nContent-Length: 99999\r\n\r\n", 413},
+      {"POST /click HTTP/1.1\r\nContent-Length: -1\r\n\r\n", 400},
+      {"POST /click HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n", 501},
+      {"GET /" + std::string(2000, 'a') + " HTTP/1.1\r\n\r\n", 414},
+      {"GET / HTTP/1.1\r\nX: " + std::string(9000, 'a') + "\r\n\r\n", 431},
+      {std::string(9000, 'a'), 431},
+  };
+  for (const auto& c : cases) {
+    const ParseResult r = ParseHttpRequest(c.raw);
+    EXPECT_EQ(r.status, ParseStatus::kBad) << c.raw.substr(0, 40);
+    EXPECT_EQ(r.errorStatus, c.status) << c.raw.substr(0, 40);
+  }
+}
+
+TEST(TableAppHttp, ClickBodies) {
+  EXPECT_EQ(ParsePointJson("{\"x\":350,\"y\":300}"), (AreaPoint{350, 300}));
+  EXPECT_EQ(ParsePointJson(" { \"y\" : -2 , \"t\": 5, \"x\": 7.9 } "), (AreaPoint{7, -2}));
+  for (const char* bad :
+       {"", "{}", "{\"x\":1}", "{\"x\":1,\"y\":2", "{\"x\":\"1\",\"y\":2}", "{\"x\":1,\"y\":2}junk",
+        "[1,2]", "{\"x\":1e9,\"y\":2}", "{\"x\":99999999999999999999999,\"y\":1}"})
+    EXPECT_FALSE(ParsePointJson(bad)) << bad;
+}
+
+}  // namespace
+}  // namespace marivo::app
