@@ -1,0 +1,84 @@
+// Capture of a 1920 x 1080 area on an Xvfb of the benchmark's own, through MIT-SHM and through
+// XGetImage, beside a plain memcpy of the same number of bytes (the floor of any capture).
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/x11/X11Desktop.h"
+#include "tests/support/XvfbServer.h"
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+constexpr std::size_t kBytes = std::size_t(kWidth) * kHeight * 3;
+
+// Started at the first capture benchmark, stopped at exit (desktop first, then the server).
+struct CaptureBed {
+  std::unique_ptr<kelvora::testing::XvfbServer> server;
+  std::unique_ptr<kelvora::X11Desktop> desktop;
+  std::string error;
+};
+
+CaptureBed& Bed() {
+  static CaptureBed bed = [] {
+    CaptureBed b;
+    if (!kelvora::testing::XvfbServer::Available()) {
+      b.error = "Xvfb is not installed; capture benchmarks skipped";
+      return b;
+    }
+    b.server = std::make_unique<kelvora::testing::XvfbServer>(
+        kelvora::testing::XvfbOptions{.width = kWidth, .height = kHeight, .depth = 24});
+    if (!b.server->Ok()) {
+      b.error = "Xvfb did not start: " + b.server->Error();
+      return b;
+    }
+    b.desktop = kelvora::X11Desktop::Open(b.server->DisplayName().c_str());
+    if (!b.desktop) b.error = "cannot connect to " + b.server->DisplayName();
+    return b;
+  }();
+  return bed;
+}
+
+void Capture(benchmark::State& state, bool shm) {
+  CaptureBed& bed = Bed();
+  if (!bed.desktop) {
+    state.SkipWithError(bed.error.c_str());
+    return;
+  }
+  bed.desktop->SetUseShm(shm);
+  if (bed.desktop->UsingShm() != shm) {
+    state.SkipWithError("the server offers no MIT-SHM");
+    return;
+  }
+  kelvora::ScreenService& screen = bed.desktop->Screen();
+  for (auto _ : state) {
+    auto picture = screen.CaptureScreen(0, 0, kWidth - 1, kHeight - 1);
+    benchmark::DoNotOptimize(picture);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBytes));
+}
+
+void BM_Capture1920x1080_Shm(benchmark::State& state) {
+  Capture(state, true);
+}
+void BM_Capture1920x1080_XGetImage(benchmark::State& state) {
+  Capture(state, false);
+}
+
+void BM_Memcpy1920x1080x3(benchmark::State& state) {
+  std::vector<char> from(kBytes, 1), to(kBytes);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), kBytes);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBytes));
+}
+
+}  // namespace
+
+BENCHMARK(BM_Capture1920x1080_Shm)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Capture1920x1080_XGetImage)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Memcpy1920x1080x3)->Unit(benchmark::kMillisecond)->UseRealTime();
