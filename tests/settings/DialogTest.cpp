@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "engine/EngineState.h"
+#include "platform/sim/SimDesktop.h"
 #include "settings/Settings.h"
 #include "settings/dialog/ProgramOptions.h"
 #include "settings/dialog/ShowProgramOptions.h"
@@ -26,7 +27,6 @@
 namespace kelvora {
 namespace {
 
-using settings_test::RecordingSystem;
 using settings_test::Slurp;
 using settings_test::TempFolder;
 using settings_test::WriteText;
@@ -135,16 +135,19 @@ bool Enabled(wxWindow* dialog, int id) {
 
 class OptionsDialog : public ::testing::Test {
  protected:
-  OptionsDialog() : system_(dir_.Path()) {
+  OptionsDialog() {
+    // The simulated desktop stands for the system (executable folder, sound); windows are real.
+    desktop_.SetExecutableDir(dir_.Path());
     Platform p = ThePlatform();
-    p.system = &system_;
+    p.system = &desktop_;
     platform_.emplace(p);
     saved_ = TheSettings();
     TheEngineState().optionsChanged = false;
   }
   ~OptionsDialog() override {
     if (dialog_) dialog_->Destroy();
-    Pump();
+    settings_test::XDesktop x;
+    EXPECT_TRUE(PumpUntil([&] { return x.FindClient("Program options") == 0; }));
     TheSettings() = saved_;
   }
 
@@ -155,14 +158,17 @@ class OptionsDialog : public ::testing::Test {
     LoadSettings();
     dialog_ = new CProgramOptions(nullptr);
     dialog_->Show();
-    EXPECT_TRUE(PumpUntil([&] { return dialog_->IsShownOnScreen(); }));
+    // Wait until the window manager manages it: the toolkit finishes showing a window only
+    // then, and a user sees it only then.
+    settings_test::XDesktop x;
+    EXPECT_TRUE(PumpUntil([&] { return x.FindClient("Program options") != 0; }));
     return dialog_;
   }
 
   wxString SpeedGroupCaption() { return Control<wxStaticBox>(dialog_, kIdSpeedGroup)->GetLabel(); }
 
   TempFolder dir_;
-  RecordingSystem system_;
+  SimDesktop desktop_;
   std::optional<ScopedPlatform> platform_;
   SettingsValues saved_;
   CProgramOptions* dialog_ = nullptr;
@@ -214,7 +220,7 @@ TEST_F(OptionsDialog, SliderAtTheRightEndShowsTenAndOkWritesIt) {
   Slide(d, 10);
   EXPECT_EQ(SpeedGroupCaption(), "Play Speed        10  ");
   Click(d, wxID_OK);
-  EXPECT_FALSE(d->IsShown());
+  EXPECT_TRUE(PumpUntil([&] { return !d->IsShown(); }));
   EXPECT_EQ(d->GetReturnCode(), wxID_OK);
   EXPECT_TRUE(TheEngineState().optionsChanged);
   EXPECT_EQ(Slurp(Ini()),
@@ -251,7 +257,7 @@ TEST_F(OptionsDialog, DefaultThenCancelChangesNothing) {
   EXPECT_TRUE(Checked(d, kIdUsePowerups));
 
   Click(d, wxID_CANCEL);
-  EXPECT_FALSE(d->IsShown());
+  EXPECT_TRUE(PumpUntil([&] { return !d->IsShown(); }));
   EXPECT_EQ(Slurp(Ini()), file);
   EXPECT_EQ(TheSettings(), before);
   EXPECT_FALSE(TheEngineState().optionsChanged);
@@ -265,10 +271,10 @@ TEST_F(OptionsDialog, SoundControlsTestAndBrowse) {
 
   TypeText(d, "sounds\\ding.wav");
   Click(d, kIdTestSound);
-  EXPECT_EQ(system_.sounds, std::vector<std::string>{dir_.Path() + "sounds/ding.wav"});
+  EXPECT_EQ(desktop_.SoundsPlayed(), std::vector<std::string>{dir_.Path() + "sounds/ding.wav"});
   TypeText(d, "");
   Click(d, kIdTestSound);
-  EXPECT_EQ(system_.sounds.size(), 1u) << "an empty box plays nothing";
+  EXPECT_EQ(desktop_.SoundsPlayed().size(), 1u) << "an empty box plays nothing";
 
   TypeText(d, "old.wav");
   d->SetFileChooser([](wxWindow*) { return std::optional<wxString>(); });

@@ -1,10 +1,12 @@
 // The profile functions against a table of file contents and calls.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "settings/ProfileFile.h"
@@ -122,19 +124,37 @@ TEST(ProfileWrite, FailsWithoutTouchingAnythingWhenTheFileCannotBeWritten) {
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"Orvanti.ini"});
 }
 
+// Runs body as an ordinary user (permissions do not bind root): in a child process that gives
+// up root when the test runs as root. The body's result is the child's exit status.
+bool AsOrdinaryUser(const std::function<bool()>& body) {
+  if (::geteuid() != 0) return body();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const bool ok = ::setgid(65534) == 0 && ::setuid(65534) == 0 && body();
+    ::_exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
+
 TEST(ProfileWrite, LeavesReadOnlyFilesAndFoldersAlone) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   TempFolder dir;
   const std::string path = dir.File("Orvanti.ini");
   WriteText(path, "[S]\nk=1\n");
+  ASSERT_EQ(::chown(dir.Path().c_str(), 65534, 65534), ::geteuid() == 0 ? 0 : -1);
+  ::chown(path.c_str(), 65534, 65534);
+  // A read-only file in a writable folder is not replaced.
   ::chmod(path.c_str(), 0444);
-  EXPECT_FALSE(ProfileWriteString("S", "k", "2", path));
+  EXPECT_TRUE(AsOrdinaryUser([&] { return !ProfileWriteString("S", "k", "2", path); }));
   EXPECT_EQ(Slurp(path), "[S]\nk=1\n");
+  // A writable file in a read-only folder: no temporary file can be made, nothing changes.
   ::chmod(path.c_str(), 0644);
   ::chmod(dir.Path().c_str(), 0555);
-  EXPECT_FALSE(ProfileWriteString("S", "k", "2", path));
+  EXPECT_TRUE(AsOrdinaryUser([&] { return !ProfileWriteString("S", "k", "2", path); }));
   ::chmod(dir.Path().c_str(), 0755);
   EXPECT_EQ(Slurp(path), "[S]\nk=1\n");
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"Orvanti.ini"});
 }
 
 TEST(ProfileWrite, KeepsTheFileModeAndFollowsALink) {

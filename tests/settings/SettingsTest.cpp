@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "platform/sim/SimDesktop.h"
 #include "settings/Config.h"
 #include "settings/SaveSettings.h"
 #include "settings/Settings.h"
@@ -190,17 +191,32 @@ TEST(ResolveSoundPath, MapsSettingsOntoTheExecutablesFolder) {
   }
 }
 
-TEST_F(SettingsFile, StartupSoundPlaysTheResolvedFileWhenSwitchedOn) {
-  Load("[SOUND]\nPlaySoundOnStart2:=1\nSoundFile:=sounds\\start.wav\n");
-  PlayStartupSound();
-  EXPECT_EQ(system_.sounds, std::vector<std::string>{dir_.Path() + "sounds/start.wav"});
-
-  system_.sounds.clear();
-  Load("[SOUND]\nPlaySoundOnStart2:=1\nSoundFile:=\n");
-  PlayStartupSound();
-  Load("[SOUND]\nPlaySoundOnStart2:=0\n");
-  PlayStartupSound();
-  EXPECT_TRUE(system_.sounds.empty());
+// On the simulated desktop: the start-up path plays ResolveSoundPath(SoundFile), and only when
+// the sound is switched on and a file is named.
+TEST(StartupSound, PlaysTheResolvedFileWhenSwitchedOn) {
+  TempFolder dir;
+  SimDesktop desktop;
+  desktop.SetExecutableDir(dir.Path());
+  ScopedPlatform platform(desktop.AsPlatform());
+  const SettingsValues saved = TheSettings();
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {"[SOUND]\nPlaySoundOnStart2:=1\nSoundFile:=sounds\\start.wav\n",
+       {dir.Path() + "sounds/start.wav"}},
+      {"[SOUND]\nPlaySoundOnStart2:=1\n", {dir.Path() + "Orvanti.wav"}},
+      {"[SOUND]\nPlaySoundOnStart2:=1\nSoundFile:=/usr/share/ding.wav\n", {"/usr/share/ding.wav"}},
+      {"[SOUND]\nPlaySoundOnStart2:=1\nSoundFile:=\n", {}},
+      {"[SOUND]\nPlaySoundOnStart:=1\nSoundFile:=a.wav\n", {}},
+  };
+  for (const auto& [file, expect] : cases) {
+    WriteText(dir.File("Orvanti.ini"), file);
+    const std::size_t before = desktop.SoundsPlayed().size();
+    LoadSettings();
+    PlayStartupSound();
+    std::vector<std::string> played(desktop.SoundsPlayed().begin() + before,
+                                    desktop.SoundsPlayed().end());
+    EXPECT_EQ(played, expect) << file;
+  }
+  TheSettings() = saved;
 }
 
 }  // namespace
