@@ -249,7 +249,14 @@ void SimDesktop::PaintWindow(const SimWindow& w, DibImage& target, std::int32_t 
   DibImagePtr canvas;
   const DibImage* src = w.picture.get();
   if (w.painter) {
-    canvas = MakePicture(w.rect.Width(), w.rect.Height());
+    // Reuse the last canvas when it fits; it is taken out while in use, so a painter that
+    // captures the screen itself gets a canvas of its own.
+    canvas = std::move(canvas_);
+    if (canvas && canvas->Width() == w.rect.Width() && canvas->Height() == w.rect.Height())
+      std::memset(canvas->PixelRow(0), 0,
+                  static_cast<std::size_t>(canvas->BytesPerRow()) * canvas->Height());
+    else
+      canvas = MakePicture(w.rect.Width(), w.rect.Height());
     if (canvas) {
       SimPainter paint = w.painter;  // the painter may outlive a change to the window
       paint(*canvas);
@@ -262,6 +269,7 @@ void SimDesktop::PaintWindow(const SimWindow& w, DibImage& target, std::int32_t 
     CopySpan(src, area.left - w.rect.left, y - w.rect.top, area.Width(),
              row + 3 * static_cast<std::size_t>(area.left - ox));
   }
+  if (canvas && !canvas_) canvas_ = std::move(canvas);
 }
 
 DibImagePtr SimDesktop::CaptureScreen(std::int32_t x1, std::int32_t y1, std::int32_t x2,

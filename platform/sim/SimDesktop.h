@@ -201,6 +201,7 @@ class SimDesktop : public WindowService,
   std::vector<SimInputEvent> inputLog_;
   std::vector<std::string> sounds_, urls_;
   LcgRandom random_;
+  DibImagePtr canvas_;  // kept between paints: fresh pages cost more than painting
   WindowId pressTarget_[2] = {kNoWindow, kNoWindow};  // per physical button
 };
 

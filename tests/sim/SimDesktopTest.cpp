@@ -50,10 +50,12 @@ TEST(SimDesktopScreen, ComposesBackToFrontSkippingHiddenWithChildrenOnParent) {
   // the rest of the window black, covering what lies behind.
   SimWindow painted;
   painted.rect = {32, 0, 36, 3};
-  painted.painter = [](DibImage& c) {
+  int paints = 0;
+  painted.painter = [&paints](DibImage& c) {
     ASSERT_EQ(c.Width(), 4);
     ASSERT_EQ(c.Height(), 3);
-    c.WritePixel(3, c.Height() - 1, kGrey);  // top-right pixel
+    // The top-right pixel the first time, the top-left one after: each paint starts black.
+    c.WritePixel(paints++ == 0 ? 3 : 0, c.Height() - 1, kGrey);
   };
   desk.AddWindow(std::move(painted));
   desk.AddWindow(Win({20, 25, 25, 30}, kGrey));
@@ -93,6 +95,8 @@ TEST(SimDesktopScreen, ComposesBackToFrontSkippingHiddenWithChildrenOnParent) {
   screen = desk.ComposeScreen();
   EXPECT_EQ(At(*screen, 12, 12), kGreen);
   EXPECT_EQ(At(*screen, 11, 5), kBlue);  // the child stays on its parent
+  EXPECT_EQ(At(*screen, 32, 0), kGrey);
+  EXPECT_EQ(At(*screen, 35, 0), kBlack);
 }
 
 TEST(SimDesktopScreen, CaptureReadsBlackOutsideTheScreen) {

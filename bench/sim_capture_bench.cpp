@@ -1,0 +1,65 @@
+// The simulated desktop's capture of a game-sized window (what each game-area search takes),
+// with the window's content held as a picture and as a painter, and a full 1920 x 1080 screen
+// under two overlapping windows. Sets the pace of every simulated-desktop test that plays.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "platform/sim/SimDesktop.h"
+
+namespace kelvora {
+namespace {
+
+DibImagePtr Uniform(std::int32_t w, std::int32_t h, std::uint32_t colour) {
+  DibImagePtr p = MakePicture(w, h);
+  for (std::int32_t y = 0; y < h; ++y)
+    for (std::int32_t x = 0; x < w; ++x) p->WritePixel(x, y, colour);
+  return p;
+}
+
+SimWindow GameWindow(bool painter) {
+  SimWindow w;
+  w.rect = {100, 50, 1100, 750};
+  if (painter) {
+    // Stands for a renderer that draws the whole window each time.
+    w.painter = [](DibImage& canvas) {
+      for (std::int32_t y = 0; y < canvas.Height(); ++y)
+        std::fill_n(canvas.PixelRow(y), canvas.BytesPerRow(), static_cast<std::uint8_t>(y));
+    };
+  } else {
+    w.picture = Uniform(1000, 700, 0x00406080);
+  }
+  return w;
+}
+
+void BM_SimCaptureWindow(benchmark::State& state) {
+  SimDesktop desk;
+  const bool painter = state.range(0) != 0;
+  desk.AddWindow(GameWindow(painter));
+  for (auto _ : state) {
+    // The window capture: one pixel wider and taller than the window.
+    DibImagePtr cap = desk.CaptureScreen(100, 50, 1100, 750);
+    benchmark::DoNotOptimize(cap.get());
+  }
+  state.SetLabel(painter ? "painter" : "picture");
+  state.SetBytesProcessed(state.iterations() * 1001 * 701 * 3);
+}
+BENCHMARK(BM_SimCaptureWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_SimComposeScreen(benchmark::State& state) {
+  SimDesktop desk;
+  SimWindow back;
+  back.rect = {0, 0, 1920, 1080};
+  back.picture = Uniform(1920, 1080, 0x00202020);
+  desk.AddWindow(std::move(back));
+  desk.AddWindow(GameWindow(false));
+  for (auto _ : state) {
+    DibImagePtr screen = desk.ComposeScreen();
+    benchmark::DoNotOptimize(screen.get());
+  }
+  state.SetBytesProcessed(state.iterations() * 1920 * 1080 * 3);
+}
+BENCHMARK(BM_SimComposeScreen)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace kelvora
