@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <utility>
 
 #include "platform/sim/SimDesktop.h"
 
@@ -60,6 +61,27 @@ void BM_SimComposeScreen(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * 1920 * 1080 * 3);
 }
 BENCHMARK(BM_SimComposeScreen)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace kelvora
+
+namespace kelvora {
+namespace {
+
+// One simulated hour of the fake clock with the main window's usual timers armed: the cost
+// of stepping and pumping, without the work of the handlers.
+void BM_SimRunForOneHour(benchmark::State& state) {
+  for (auto _ : state) {
+    SimDesktop desk;
+    std::uint64_t fired = 0;
+    for (const auto& [id, period] :
+         {std::pair{104, 500u}, {105, 301u}, {107, 1000u}, {109, 3000u}, {112, 20u}})
+      desk.SetTimer(id, period, [&fired] { ++fired; });
+    desk.RunFor(3600u * 1000u);
+    benchmark::DoNotOptimize(fired);
+  }
+}
+BENCHMARK(BM_SimRunForOneHour)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kelvora
