@@ -27,8 +27,10 @@ bool MatchesAt(const kelvora::DibImage& pic, const kelvora::DibImage& templ, int
                int tol) {
   const int w = templ.Width(), h = templ.Height();
   for (int r = 0; r < h; ++r) {
-    for (int c = 0; c < w; ++c) {
-      if (!Near(At(pic, x + c, y + r), At(templ, c, r), tol)) return false;
+    const std::uint8_t* a = pic.TopRow(y + r) + 3 * x;
+    const std::uint8_t* b = templ.TopRow(r);
+    for (int i = 0; i < 3 * w; ++i) {
+      if (std::abs(static_cast<int>(a[i]) - static_cast<int>(b[i])) > tol) return false;
     }
   }
   return true;
