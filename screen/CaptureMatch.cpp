@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -84,19 +83,21 @@ bool MatchTemplateAt(const DibImage& picture, const DibImage& templ, std::int32_
   if (tolerance < 0) return false;  // no difference is at most a negative tolerance
   const auto t = static_cast<std::uint8_t>(std::min(tolerance, 255));
 
-  // Rows from the top, read directly.
-  std::vector<const std::uint8_t*> pictureRows(static_cast<std::size_t>(H));
-  std::vector<const std::uint8_t*> templRows(static_cast<std::size_t>(h));
-  for (std::int32_t r = 0; r < H; ++r) pictureRows[r] = picture.TopRow(r);
-  for (std::int32_t r = 0; r < h; ++r) templRows[r] = templ.TopRow(r);
+  // Rows read directly: row r from the top lies r strides below the top row in memory order
+  // (the block stores the bottom row first).
+  const std::ptrdiff_t pictureStride = picture.BytesPerRow();
+  const std::ptrdiff_t templStride = templ.BytesPerRow();
+  const std::uint8_t* const pictureTop = picture.TopRow(0);
+  const std::uint8_t* const templTop = templ.TopRow(0);
   const std::size_t rowBytes = static_cast<std::size_t>(w) * 3;
 
   for (std::int32_t y = 0; y <= H - h; ++y) {
-    const std::uint8_t* const* rows = pictureRows.data() + y;
+    const std::uint8_t* const candidateRow = pictureTop - y * pictureStride;
     for (std::int32_t x = 0; x <= W - w; ++x) {
-      const std::size_t offset = static_cast<std::size_t>(x) * 3;
+      const std::uint8_t* const at = candidateRow + static_cast<std::ptrdiff_t>(x) * 3;
       std::int32_t r = 0;
-      while (r < h && RowWithin(templRows[r], rows[r] + offset, rowBytes, t)) ++r;
+      while (r < h && RowWithin(templTop - r * templStride, at - r * pictureStride, rowBytes, t))
+        ++r;
       if (r == h) {
         point = Point{x + w / 2, y + h / 2};
         return true;
