@@ -257,7 +257,8 @@ void CProgramOptions::OnBrowse(wxCommandEvent&) {
     if (!soundFile_.empty())
       startDir =
           wxFileName(wxString::FromUTF8(ResolveSoundPath(soundFile_.utf8_string()))).GetPath();
-    wxFileDialog dialog(this, "Open", startDir, wxEmptyString, "*.wav",
+    wxFileDialog dialog(this, "Open", startDir, wxEmptyString,
+                        "WAV sounds (*.wav)|*.wav;*.WAV;*.Wav|All files|*",
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() == wxID_OK) picked = dialog.GetPath();
   }
