@@ -29,11 +29,22 @@ struct Command {
   std::vector<char*> argv;
   std::vector<char*> envp;
 
-  Command(const std::vector<std::string>& a, const std::string& display) : args(a) {
+  Command(const std::vector<std::string>& a, const std::string& display,
+          const std::vector<std::string>& extraEnv = {})
+      : args(a) {
+    auto overridden = [&](const char* entry) {
+      if (!display.empty() && std::strncmp(entry, "DISPLAY=", 8) == 0) return true;
+      for (const auto& e : extraEnv) {
+        const auto eq = e.find('=');
+        if (eq != std::string::npos && std::strncmp(entry, e.c_str(), eq + 1) == 0) return true;
+      }
+      return false;
+    };
     for (char** e = environ; e && *e; ++e) {
-      if (std::strncmp(*e, "DISPLAY=", 8) != 0) env.emplace_back(*e);
+      if (!overridden(*e)) env.emplace_back(*e);
     }
     if (!display.empty()) env.push_back("DISPLAY=" + display);
+    for (const auto& e : extraEnv) env.push_back(e);
     for (auto& s : args) argv.push_back(s.data());
     argv.push_back(nullptr);
     for (auto& s : env) envp.push_back(s.data());
@@ -41,8 +52,9 @@ struct Command {
   }
 };
 
-// Forks and execs cmd. keepFd stays open in the child; stdout goes to /dev/null when quiet.
-pid_t SpawnCommand(Command& cmd, int keepFd, bool quiet) {
+// Forks and execs cmd. keepFd stays open in the child; its stdout and stderr go to outputFd
+// (inherited when -1).
+pid_t SpawnCommand(Command& cmd, int keepFd, int outputFd) {
   const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid != 0) return pid;
@@ -50,13 +62,9 @@ pid_t SpawnCommand(Command& cmd, int keepFd, bool quiet) {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != parent) _exit(127);
   setpgid(0, 0);
-  if (quiet && !std::getenv("KELVORA_TEST_VERBOSE")) {
-    const int null = open("/dev/null", O_WRONLY);
-    if (null >= 0) {
-      dup2(null, STDOUT_FILENO);
-      dup2(null, STDERR_FILENO);
-      close(null);
-    }
+  if (outputFd >= 0) {
+    dup2(outputFd, STDOUT_FILENO);
+    dup2(outputFd, STDERR_FILENO);
   }
   if (keepFd >= 0) {
     const int flags = fcntl(keepFd, F_GETFD);
@@ -132,6 +140,22 @@ bool WindowManagerManages(Display* dpy, std::chrono::milliseconds timeout) {
   return false;
 }
 
+// Where a child's output goes: a log file when given, else nowhere (or the test's own output
+// when KELVORA_TEST_VERBOSE is set). Closed when it goes out of scope.
+struct OutputFd {
+  int fd = -1;
+  explicit OutputFd(const std::string& logFile) {
+    if (!logFile.empty()) {
+      fd = open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    } else if (!std::getenv("KELVORA_TEST_VERBOSE")) {
+      fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    }
+  }
+  ~OutputFd() {
+    if (fd >= 0) close(fd);
+  }
+};
+
 }  // namespace
 
 bool WaitFor(const std::function<bool()>& cond, std::chrono::milliseconds timeout) {
@@ -183,7 +207,8 @@ bool XvfbServer::StartServer(const XvfbOptions& options) {
   Command cmd({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten",
                "tcp", "-noreset"},
               "");
-  serverPid_ = SpawnCommand(cmd, fds[1], true);
+  OutputFd output("");
+  serverPid_ = SpawnCommand(cmd, fds[1], output.fd);
   close(fds[1]);
   if (serverPid_ < 0) {
     close(fds[0]);
@@ -274,10 +299,13 @@ void XvfbServer::Kill() {
   ok_ = false;
 }
 
-pid_t XvfbServer::Spawn(const std::vector<std::string>& argv) const {
+pid_t XvfbServer::Spawn(const std::vector<std::string>& argv,
+                        const std::vector<std::string>& extraEnv,
+                        const std::string& logFile) const {
   if (argv.empty()) return -1;
-  Command cmd(argv, displayName_);
-  return SpawnCommand(cmd, -1, true);
+  Command cmd(argv, displayName_, extraEnv);
+  OutputFd output(logFile);
+  return SpawnCommand(cmd, -1, output.fd);
 }
 
 int XvfbServer::Run(const std::vector<std::string>& argv) const {

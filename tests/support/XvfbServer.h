@@ -47,9 +47,12 @@ class XvfbServer {
 
   // Runs a program with DISPLAY set to this server and waits for it; its exit status, or -1.
   int Run(const std::vector<std::string>& argv) const;
-  // Starts a program with DISPLAY set to this server; its pid, or -1. The caller reaps it
-  // (StopProcess).
-  pid_t Spawn(const std::vector<std::string>& argv) const;
+  // Starts a program (searched on PATH) with DISPLAY set to this server and the extra
+  // "NAME=value" entries added to its environment; its pid, or -1. Its output goes to logFile
+  // when given, else nowhere (set KELVORA_TEST_VERBOSE=1 to see it). The caller ends it with
+  // StopProcess. It is killed when the test process ends.
+  pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv = {},
+              const std::string& logFile = "") const;
   // Writes a PNG of the whole screen (ImageMagick's import); true when the file was written.
   bool Screenshot(const std::string& pngPath) const;
 
