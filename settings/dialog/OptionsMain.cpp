@@ -43,6 +43,7 @@ class OptionsApp : public wxApp {
     CallAfter([frame] {
       kelvora::ShowProgramOptions(frame);
       frame->Close(true);
+      wxWakeUpIdle();  // the frame goes at the next idle time; the program ends with it
     });
   }
 
