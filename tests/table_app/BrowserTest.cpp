@@ -6,12 +6,20 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <optional>
 
 #include "image/DibImageBMP.h"
 #include "table/Game.h"
 #include "table/Render.h"
 #include "table/app/GameHost.h"
+#include "tests/support/XvfbServer.h"
 #include "tests/table_app/TestSupport.h"
+
+// Xlib last: its macros (None, Bool, ...) clash with names in the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 namespace {
 
@@ -71,6 +79,85 @@ TEST(TableAppBrowser, PageDrawsTheFrameOneToOne) {
   EXPECT_EQ(corner[2], marivo::app::kPageRed);
   EXPECT_EQ(corner[1], marivo::app::kPageGreen);
   EXPECT_EQ(corner[0], marivo::app::kPageBlue);
+}
+
+struct DisplayCloser {
+  void operator()(Display* d) const { XCloseDisplay(d); }
+};
+
+// Where the screen shows the game area of view (its top-left pixel), found by its pixels.
+std::optional<std::pair<int, int>> FindArea(Display* d, const marivo::View& view) {
+  const int sw = DisplayWidth(d, DefaultScreen(d)), sh = DisplayHeight(d, DefaultScreen(d));
+  XImage* image = XGetImage(d, DefaultRootWindow(d), 0, 0, static_cast<unsigned>(sw),
+                            static_cast<unsigned>(sh), AllPlanes, ZPixmap);
+  if (!image) return std::nullopt;
+  const kelvora::DibImagePtr area = marivo::RenderArea(view);
+  const auto same = [&](int sx, int sy, int x, int y) {
+    const unsigned long p = XGetPixel(image, sx + x, sy + y);
+    const std::uint8_t* want = area->TopRow(y) + 3 * x;
+    return ((p >> 16) & 255) == want[2] && ((p >> 8) & 255) == want[1] && (p & 255) == want[0];
+  };
+  std::optional<std::pair<int, int>> found;
+  for (int sy = 0; sy + marivo::kAreaHeight <= sh && !found; ++sy)
+    for (int sx = 0; sx + marivo::kAreaWidth <= sw && !found; ++sx) {
+      bool match = true;
+      for (int k = 0; k < 64 && match; ++k) match = same(sx, sy, k * 11, k * 8);
+      for (int y = 0; y < marivo::kAreaHeight && match; ++y)
+        for (int x = 0; x < marivo::kAreaWidth && match; ++x) match = same(sx, sy, x, y);
+      if (match) found = std::pair{sx, sy};
+    }
+  XDestroyImage(image);
+  return found;
+}
+
+TEST(TableAppBrowser, APersonsClickOnThePageReachesTheGame) {
+  if (::access("/usr/bin/chromium", X_OK) != 0) GTEST_SKIP() << "chromium is not installed";
+  kelvora::testing::XvfbServer x({.width = 1280, .height = 1024, .windowManager = true});
+  ASSERT_TRUE(x.Ok()) << x.Error();
+  Child server({MARIVO_TABLE_BIN, "serve", "--port", "0", "--seed", "33"});
+  const int port = tableapp_test::ReadServedPort(server);
+  ASSERT_GT(port, 0);
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("table_app_browser_x_" + std::to_string(::getpid()));
+  Child chromium({"/usr/bin/chromium", "--no-sandbox", "--test-type", "--disable-gpu",
+                  "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                  "--no-first-run", "--no-default-browser-check", "--force-device-scale-factor=1",
+                  "--window-position=0,0", "--window-size=1000,800",
+                  "--user-data-dir=" + (dir / "profile").string(),
+                  "--app=http://127.0.0.1:" + std::to_string(port) + "/"},
+                 {"DISPLAY=" + x.DisplayName()});
+
+  std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(x.DisplayName().c_str()));
+  ASSERT_TRUE(display);
+  Display* d = display.get();
+  marivo::Game expected(33);
+  std::optional<std::pair<int, int>> at;
+  ASSERT_TRUE(kelvora::testing::WaitFor(
+      [&] { return (at = FindArea(d, expected.GetView())).has_value(); }, 60s))
+      << "the title screen never showed 1:1";
+
+  const marivo::AreaRect play = marivo::ElementRect(expected.GetView(), 0);
+  const marivo::AreaPoint p{(play.left + play.right) / 2, (play.top + play.bottom) / 2};
+  XTestFakeMotionEvent(d, -1, at->first + p.x, at->second + p.y, CurrentTime);
+  XTestFakeButtonEvent(d, 1, True, CurrentTime);
+  XTestFakeButtonEvent(d, 1, False, CurrentTime);
+  XFlush(d);
+  expected.Click(p, 0);
+  EXPECT_TRUE(kelvora::testing::WaitFor(
+      [&] {
+        const auto state = tableapp_test::Json::Parse(Http(port, "GET", "/state").body);
+        return state && state->Get("kind")->Int() == marivo::kKindLobby;
+      },
+      10s));
+  // The page fetched the new picture and shows it at the same place.
+  EXPECT_TRUE(kelvora::testing::WaitFor(
+      [&] {
+        const auto now = FindArea(d, expected.GetView());
+        return now && *now == *at;
+      },
+      10s));
+  chromium.Stop();
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
