@@ -244,7 +244,8 @@ bool SimDesktop::IsOwnWindow(WindowId w) {
 
 void SimDesktop::PaintWindow(const SimWindow& w, DibImage& target, std::int32_t ox, std::int32_t oy,
                              const Rect& clip) {
-  const Rect area = Intersect(w.rect, clip);
+  const Rect rect = w.rect;  // w is not used after its painter has run
+  const Rect area = Intersect(rect, clip);
   if (area.Width() <= 0 || area.Height() <= 0) return;
   DibImagePtr canvas;
   const DibImage* src = w.picture.get();
@@ -252,11 +253,11 @@ void SimDesktop::PaintWindow(const SimWindow& w, DibImage& target, std::int32_t 
     // Reuse the last canvas when it fits; it is taken out while in use, so a painter that
     // captures the screen itself gets a canvas of its own.
     canvas = std::move(canvas_);
-    if (canvas && canvas->Width() == w.rect.Width() && canvas->Height() == w.rect.Height())
+    if (canvas && canvas->Width() == rect.Width() && canvas->Height() == rect.Height())
       std::memset(canvas->PixelRow(0), 0,
                   static_cast<std::size_t>(canvas->BytesPerRow()) * canvas->Height());
     else
-      canvas = MakePicture(w.rect.Width(), w.rect.Height());
+      canvas = MakePicture(rect.Width(), rect.Height());
     if (canvas) {
       SimPainter paint = w.painter;  // the painter may outlive a change to the window
       paint(*canvas);
@@ -266,7 +267,7 @@ void SimDesktop::PaintWindow(const SimWindow& w, DibImage& target, std::int32_t 
   for (std::int32_t y = area.top; y < area.bottom; ++y) {
     std::uint8_t* row = target.TopRow(y - oy);
     if (!row) continue;
-    CopySpan(src, area.left - w.rect.left, y - w.rect.top, area.Width(),
+    CopySpan(src, area.left - rect.left, y - rect.top, area.Width(),
              row + 3 * static_cast<std::size_t>(area.left - ox));
   }
   if (canvas && !canvas_) canvas_ = std::move(canvas);

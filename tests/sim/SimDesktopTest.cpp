@@ -123,6 +123,26 @@ TEST(SimDesktopScreen, CaptureReadsBlackOutsideTheScreen) {
   EXPECT_FALSE(desk.CaptureScreen(5, 5, 4, 5));
 }
 
+TEST(SimDesktopScreen, PainterMayChangeTheDesktopWhilePainting) {
+  SimDesktop desk(20, 10);
+  SimWindow self;
+  self.rect = {0, 0, 10, 10};
+  WindowId selfId = kNoWindow;
+  self.painter = [&](DibImage& c) {
+    c.WritePixel(0, c.Height() - 1, kGreen);
+    desk.RemoveWindow(selfId);  // gone while its picture is being drawn
+    desk.AddWindow(Win({10, 0, 20, 10}, kRed));
+  };
+  desk.AddWindow(Win({5, 0, 15, 10}, kBlue));
+  selfId = desk.AddWindow(std::move(self));
+  DibImagePtr screen = desk.ComposeScreen();
+  ASSERT_TRUE(screen);
+  EXPECT_EQ(At(*screen, 0, 0), kGreen);  // what the painter drew still shows
+  EXPECT_EQ(At(*screen, 12, 0), kBlue);  // the new window was not in this picture
+  EXPECT_FALSE(desk.Exists(selfId));
+  EXPECT_EQ(At(*desk.ComposeScreen(), 12, 0), kRed);
+}
+
 TEST(SimDesktopWindows, WindowAtPointFindsTheDeepestShownWindow) {
   SimDesktop desk(100, 100);
   const WindowId under = desk.AddWindow(Win({0, 0, 100, 100}, kRed));
