@@ -100,4 +100,34 @@ TEST(TableAppProgram, ServeAnswersOnLoopbackAndAClickChangesTheState) {
   EXPECT_EQ(after->Get("offRule")->Int(), 0);
 }
 
+TEST(TableAppProgram, AWholeGameIsPlayedThroughTheServer) {
+  Child child({MARIVO_TABLE_BIN, "serve", "--port", "0", "--seed", "77"});
+  const int port = tableapp_test::ReadServedPort(child);
+  ASSERT_GT(port, 0);
+  // A mirror of the served game, fed the same clicks, says which click the rules want.
+  marivo::Game mirror(77);
+  int games = 0;
+  for (int step = 0; step < 2000 && games < 2; ++step) {
+    const std::vector<marivo::AreaPoint> points = mirror.CorrectClickPoints();
+    ASSERT_FALSE(points.empty()) << "the rules name nothing at step " << step;
+    const marivo::AreaPoint p = points[static_cast<std::size_t>(step) % points.size()];
+    const auto reply =
+        Http(port, "POST", "/click",
+             "{\"x\":" + std::to_string(p.x) + ",\"y\":" + std::to_string(p.y) + "}");
+    ASSERT_EQ(reply.status, 200);
+    mirror.Click(p, 0);
+    const auto state = Json::Parse(reply.body);
+    ASSERT_TRUE(state);
+    ASSERT_EQ(state->Get("kind")->Int(), mirror.GetView().kind) << "step " << step;
+    ASSERT_EQ(state->Get("signature")->text, mirror.Signature()) << "step " << step;
+    games = state->Get("games")->Int();
+  }
+  EXPECT_EQ(games, 2);
+  const auto state = Json::Parse(Http(port, "GET", "/state").body);
+  ASSERT_TRUE(state);
+  EXPECT_EQ(state->Get("offRule")->Int(), 0);
+  EXPECT_EQ(state->Get("misses")->Int(), 0);
+  EXPECT_GT(state->Get("moves")->Int(), 10);
+}
+
 }  // namespace
