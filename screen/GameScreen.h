@@ -50,7 +50,7 @@ struct ScreenState {
   std::function<void()> rankPictureChanged;
 };
 ScreenState& TheScreenState();
-// Back to the start values (tests, tools).
+// Back to the start values, the repaint callback included (tests, tools).
 void ResetScreenState();
 
 // The filtered top-level windows that may show the game, front to back. Returns their number.

@@ -8,11 +8,6 @@ ScreenState& TheScreenState() {
   return state;
 }
 
-void ResetScreenState() {
-  ScreenState& s = TheScreenState();
-  auto repaint = std::move(s.rankPictureChanged);
-  s = ScreenState{};
-  s.rankPictureChanged = std::move(repaint);
-}
+void ResetScreenState() { TheScreenState() = ScreenState{}; }
 
 }  // namespace kelvora
