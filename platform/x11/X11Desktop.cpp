@@ -43,6 +43,10 @@ Platform X11Desktop::AsPlatform() {
   p.windows = windows_.get();
   p.screen = screen_.get();
   p.input = input_.get();
+  p.clock = &clock_;
+  p.random = &random_;
+  p.events = &events_;
+  p.system = &system_;
   return p;
 }
 

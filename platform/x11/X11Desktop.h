@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/Platform.h"
+#include "platform/StdServices.h"
 
 namespace kelvora {
 
@@ -29,8 +30,8 @@ class X11Desktop {
   WindowService& Windows();
   ScreenService& Screen();
   InputService& Input();
-  // Windows, screen and input of this desktop; clock, random source, events and system are
-  // left empty, so SetPlatform fills in the standard ones.
+  // Windows, screen and input of this desktop, with the standard clock, random source, system
+  // services and an event service that pumps nothing (the toolkit's replaces it).
   Platform AsPlatform();
 
   const std::string& DisplayName() const;
@@ -49,6 +50,10 @@ class X11Desktop {
   std::unique_ptr<x11::X11Windows> windows_;
   std::unique_ptr<x11::X11Screen> screen_;
   std::unique_ptr<x11::X11Input> input_;
+  SteadyClock clock_;
+  LcgRandom random_;
+  NullEvents events_;
+  ProcSystem system_;
 };
 
 }  // namespace kelvora

@@ -123,5 +123,15 @@ TEST_F(InputTest, SwappedButtonsAreSeenAndStateStaysPhysical) {
   EXPECT_FALSE(input.ButtonsSwapped());
 }
 
+TEST_F(InputTest, PlatformSeamCarriesTheDesktop) {
+  ScopedPlatform scoped(desktop_->AsPlatform());
+  Platform& p = ThePlatform();
+  ASSERT_TRUE(p.windows && p.screen && p.input && p.clock && p.random && p.events && p.system);
+  EXPECT_EQ(p.screen->ScreenWidth(), 1280);
+  EXPECT_EQ(p.windows->Root(), DefaultRootWindow(dpy_.get()));
+  p.input->MoveCursor(10, 20);
+  EXPECT_TRUE(WaitFor([&] { return p.input->CursorPos() == Point{10, 20}; }));
+}
+
 }  // namespace
 }  // namespace kelvora
