@@ -115,6 +115,8 @@ TEST_P(CaptureTest, OffScreenPartsReadBlack) {
   ASSERT_TRUE(off);
   EXPECT_TRUE(PictureIs(*off, 100, 10, [](int, int) { return 0u; }));
   EXPECT_FALSE(desktop_->Screen().CaptureScreen(10, 10, 9, 20));
+  // Too large to hold in memory: nothing, and no harm.
+  EXPECT_FALSE(desktop_->Screen().CaptureScreen(0, 0, 99999, 99999));
   EXPECT_FALSE(desktop_->ConnectionLost());
 }
 

@@ -271,5 +271,31 @@ TEST(ServerLoss, ServicesAnswerEmptyAfterTheServerHasGone) {
   EXPECT_FALSE(X11Desktop::Open(server.DisplayName().c_str()));
 }
 
+// A toolkit that opens its own connection after us replaces Xlib's process-wide handler: our
+// queries still trap their own errors, and the toolkit's errors still reach its handler.
+int toolkitErrors = 0;
+int CountToolkitError(Display*, XErrorEvent*) {
+  ++toolkitErrors;
+  return 0;
+}
+
+TEST(ErrorHandlers, AToolkitStartedLaterKeepsItsOwnErrors) {
+  XvfbServer server({.width = 320, .height = 240});
+  ASSERT_TRUE(server.Ok()) << server.Error();
+  auto desktop = X11Desktop::Open(server.DisplayName().c_str());
+  ASSERT_TRUE(desktop);
+  DisplayPtr toolkit(XOpenDisplay(server.DisplayName().c_str()));
+  ASSERT_TRUE(toolkit);
+  XErrorHandler before = XSetErrorHandler(CountToolkitError);
+  const Window gone = 0x1FFFFFF0;
+  EXPECT_FALSE(desktop->Windows().Exists(gone));
+  EXPECT_EQ(desktop->Windows().Title(gone), "");
+  EXPECT_EQ(toolkitErrors, 0);
+  XMapWindow(toolkit.get(), gone);
+  XSync(toolkit.get(), False);
+  EXPECT_EQ(toolkitErrors, 1);
+  XSetErrorHandler(before);
+}
+
 }  // namespace
 }  // namespace kelvora
