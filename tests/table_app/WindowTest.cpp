@@ -109,6 +109,12 @@ TEST(TableAppWindow, ShowsTheGameOneToOneAndTakesClicks) {
       d, w, DefaultRootWindow(d), marivo::app::kWindowAreaX + (play.left + play.right) / 2,
       marivo::app::kWindowAreaY + (play.top + play.bottom) / 2, &sx, &sy, &child_);
   XTestFakeMotionEvent(d, -1, sx, sy, CurrentTime);
+  XFlush(d);
+  // The mouse over PLAY lights it, as the game draws a hovered element.
+  marivo::Game hovered = fresh;
+  hovered.Hover({(play.left + play.right) / 2, (play.top + play.bottom) / 2});
+  ASSERT_TRUE(hovered.GetView().highlighted[0]);
+  EXPECT_TRUE(WaitFor([&] { return ShowsArea(d, w, hovered.GetView()); }, 10s));
   XTestFakeButtonEvent(d, 1, True, CurrentTime);
   XTestFakeButtonEvent(d, 1, False, CurrentTime);
   XFlush(d);
