@@ -12,6 +12,15 @@
 
 namespace kelvora::x11 {
 
+// Longest property read, in 32-bit units; deepest window tree walked.
+inline constexpr long kMaxPropertyLongs = 1 << 16;
+inline constexpr int kMaxTreeDepth = 64;
+
+// The X window a WindowId names; 0 for ids no X resource can have (they use 29 bits).
+inline Window ToWindow(WindowId w) {
+  return w > 0x1FFFFFFFu ? 0 : static_cast<Window>(w);
+}
+
 class X11Windows : public WindowService {
  public:
   explicit X11Windows(const X11Connection& connection) : c_(connection) {}
