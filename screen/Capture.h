@@ -35,7 +35,10 @@ void GetBitmapSize(const DibImage* bitmap, std::int32_t& width, std::int32_t& he
 
 // Replaces the window capture with the window's outer rectangle as found on the screen.
 void CaptureWindow(WindowId window, DibImagePtr& slot);
-// Screen rectangle, both corners included. ok reports whether the copy succeeded.
+// A rectangle of the screen as it shows now, both corners included: screen coordinates for the
+// root window, else coordinates of that window's outer rectangle. ok reports whether the copy
+// succeeded; a failed copy still gives a black picture of the asked size (nullptr only for an
+// empty or absurd rectangle).
 DibImagePtr CaptureScreenRect(WindowId window, std::int32_t x1, std::int32_t y1, std::int32_t x2,
                               std::int32_t y2, bool* ok = nullptr);
 // A copy of (x1, y1)..(x2, y2) of source, both corners included; pixels outside the source
