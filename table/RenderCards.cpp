@@ -28,7 +28,7 @@ void DrawSuit(Painter& p, int x, int y, int suit) {
 }
 
 void DrawCard(Painter& p, int px, int py, const CardFace& card, bool fullFace) {
-  if (card.rank < 2 || card.rank > 14) return;
+  if (card.rank < 2 || card.rank > 14 || card.suit < 0 || card.suit > 3) return;
   const int l = px - 2, t = py - 4, r = l + 39, b = t + 55;
   p.Fill(l, t, r, b, palette::kWhite);
   p.Frame(l, t, r, b, kCardEdge);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "table/Layout.h"
+#include "table/Render.h"
 
 namespace {
 
@@ -103,6 +104,36 @@ TEST(TableLayout, TilesLieInThePickAreaInSearchOrderAndAreHitAroundTheirPoint) {
   View none = Table({});
   none.tiles = 5;
   EXPECT_TRUE(marivo::TilePoints(none).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Out-of-range views and canvases that cut the area off are drawn without harm.
+TEST(TableLayout, OddViewsAndSmallCanvasesAreDrawnSafely) {
+  View odd = Table({2, 17, 11, 12, 13});
+  odd.tiles = 99;
+  odd.continueStep = -4;
+  odd.row[0] = {15, 2};
+  odd.row[1] = {5, 9};
+  odd.extra = {-3, -1};
+  odd.variant = -7;
+  odd.playerRank = -12;
+  odd.tokens = -5;
+  odd.score = 2147483647;
+  for (int kind = 0; kind <= 5; ++kind) {
+    odd.kind = kind;
+    kelvora::DibImagePtr small = kelvora::MakePicture(50, 40);
+    marivo::RenderView(odd, *small, -300, -200);
+    marivo::RenderView(odd, *small, 30, 20);
+    kelvora::DibImagePtr area = marivo::RenderArea(odd);
+    ASSERT_TRUE(area);
+    EXPECT_EQ(area->Width(), marivo::kAreaWidth);
+  }
+  EXPECT_LE(marivo::TilePoints(odd).size(), static_cast<std::size_t>(marivo::kMaxTiles));
+  kelvora::DibImage empty;
+  marivo::RenderView(odd, empty, 0, 0);
 }
 
 }  // namespace
