@@ -1,5 +1,6 @@
 // Capture of a 1920 x 1080 area on an Xvfb of the benchmark's own, through MIT-SHM and through
-// XGetImage, beside a plain memcpy of the same number of bytes (the floor of any capture).
+// XGetImage, beside a plain memcpy of the same number of bytes (the floor of any capture); and
+// the window queries that keep a locked game window.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -68,6 +69,23 @@ void BM_Capture1920x1080_XGetImage(benchmark::State& state) {
   Capture(state, false);
 }
 
+// What the per-tick check of a locked game window costs in round trips to the server.
+void BM_LockedWindowCheck(benchmark::State& state) {
+  CaptureBed& bed = Bed();
+  if (!bed.desktop) {
+    state.SkipWithError(bed.error.c_str());
+    return;
+  }
+  kelvora::WindowService& windows = bed.desktop->Windows();
+  const kelvora::WindowId root = windows.Root();
+  for (auto _ : state) {
+    kelvora::Rect rect;
+    bool ok = windows.Exists(root) && windows.IsVisible(root) && !windows.IsMinimised(root) &&
+              windows.GetRect(root, rect);
+    benchmark::DoNotOptimize(ok);
+  }
+}
+
 void BM_Memcpy1920x1080x3(benchmark::State& state) {
   std::vector<char> from(kBytes, 1), to(kBytes);
   for (auto _ : state) {
@@ -81,4 +99,5 @@ void BM_Memcpy1920x1080x3(benchmark::State& state) {
 
 BENCHMARK(BM_Capture1920x1080_Shm)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Capture1920x1080_XGetImage)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LockedWindowCheck)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_Memcpy1920x1080x3)->Unit(benchmark::kMillisecond)->UseRealTime();
