@@ -1,0 +1,152 @@
+// In Chromium under Xvfb and openbox: the table's page zoomed to 125 % is reset by Kelvora's
+// Control+0 (sent once, only with the browser in front, after the settle time) and then read
+// exactly.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "RealXSupport.h"
+#include "platform/x11/X11Desktop.h"
+#include "table/Game.h"
+
+// X headers last: their macros (None, Bool) clash with the test framework.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace kelvora::reading_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct DisplayCloser {
+  void operator()(Display* d) const { XCloseDisplay(d); }
+};
+
+// Control+= through XTest: the browser's zoom-in shortcut.
+void ZoomIn(Display* d) {
+  const KeyCode ctrl = XKeysymToKeycode(d, XK_Control_L);
+  const KeyCode eq = XKeysymToKeycode(d, XK_equal);
+  XTestFakeKeyEvent(d, ctrl, True, CurrentTime);
+  XTestFakeKeyEvent(d, eq, True, CurrentTime);
+  XTestFakeKeyEvent(d, eq, False, CurrentTime);
+  XTestFakeKeyEvent(d, ctrl, False, CurrentTime);
+  XFlush(d);
+}
+
+// With KELVORA_TEST_SHOTS set to a folder, a screenshot of each stage goes there.
+void Shot(const testing::XvfbServer& x, const std::string& name) {
+  if (const char* dir = std::getenv("KELVORA_TEST_SHOTS")) {
+    x.Screenshot(std::string(dir) + "/reading_browser_" + name + ".png");
+  }
+}
+
+// Whether a full sweep of the area search finds the game (state left as it was found).
+bool AreaVisible() {
+  ResetScreenState();
+  GameScreen probe;
+  bool found = false;
+  for (int i = 0; i < 6 && !found; ++i) found = probe.FindGameArea();
+  ResetScreenState();
+  return found;
+}
+
+TEST(ReadingBrowser, ZoomedPageIsResetAndReadExactly) {
+  if (::access("/usr/bin/chromium", X_OK) != 0) GTEST_SKIP() << "chromium is not installed";
+  if (!testing::XvfbServer::Available()) GTEST_SKIP() << "Xvfb is not installed";
+  testing::XvfbServer x({.width = 1280, .height = 1024, .windowManager = true});
+  ASSERT_TRUE(x.Ok()) << x.Error();
+  auto desktop = X11Desktop::Open(x.DisplayName().c_str());
+  ASSERT_TRUE(desktop);
+  RecordingInput input(desktop->Input());
+  Platform p = desktop->AsPlatform();
+  p.input = &input;
+  ScopedPlatform scoped(p);
+  std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(x.DisplayName().c_str()));
+  ASSERT_TRUE(display);
+
+  tableapp_test::Child server({MARIVO_TABLE_BIN, "serve", "--port", "0", "--seed", "12"});
+  const int port = tableapp_test::ReadServedPort(server);
+  ASSERT_GT(port, 0);
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("reading_browser_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  tableapp_test::Child chromium(
+      {"/usr/bin/chromium", "--no-sandbox", "--test-type", "--disable-gpu",
+       "--disable-background-networking", "--disable-component-update", "--disable-sync",
+       "--disable-extensions", "--disable-default-apps", "--no-first-run",
+       "--no-default-browser-check", "--password-store=basic", "--window-position=0,0",
+       "--window-size=1200,1000", "--user-data-dir=" + (dir / "profile").string(),
+       "http://127.0.0.1:" + std::to_string(port) + "/"},
+      {"DISPLAY=" + x.DisplayName()});
+
+  WindowId browser = kNoWindow;
+  ASSERT_TRUE(testing::WaitFor(
+      [&] { return (browser = TopLevelWindow("Marivo", "Chromium")) != kNoWindow; }, 60s))
+      << "no Chromium window with the table's page";
+  ThePlatform().windows->Activate(browser);
+  ASSERT_TRUE(testing::WaitFor([&] { return AreaVisible(); }, 30s)) << "the page never showed 1:1";
+
+  // 110 %, then 125 %: the templates no longer match anywhere.
+  ZoomIn(display.get());
+  ZoomIn(display.get());
+  ASSERT_TRUE(testing::WaitFor([&] { return !AreaVisible(); }, 10s)) << "the zoom never changed";
+  ASSERT_TRUE(input.keys.empty());
+  Shot(x, "zoomed");
+
+  // Kelvora takes the window, waits its settle time, resets the zoom once and finds the game.
+  ResetScreenState();
+  GameScreen gs;
+  ASSERT_TRUE(SearchUntilFound(gs, 30s));
+  EXPECT_EQ(gs.GameWindow(), browser);
+  EXPECT_EQ(input.keys, kZoomReset);
+  EXPECT_FALSE(TheScreenState().zoomResetPending);
+
+  const TableTruth truth = TruthOf(port);
+  ASSERT_TRUE(truth.ok);
+  std::string read;
+  EXPECT_TRUE(
+      testing::WaitFor([&] { return (read = gs.ReadScreenState()) == truth.signature; }, 5s))
+      << read << " vs " << truth.signature;
+  EXPECT_EQ(TheScreenState().screenKind, truth.kind);
+  if (truth.kind == kScreenTable) {
+    EXPECT_EQ(TheScreenState().hand, truth.hand);
+  }
+  Shot(x, "reset");
+
+  // Played on by the rules up to a table with cards: the page follows and is read exactly.
+  marivo::Game mirror(12);
+  for (int step = 0; step < 40; ++step) {
+    const marivo::View& v = mirror.GetView();
+    if (v.kind == marivo::kKindTable && v.row[1].rank != 0) break;
+    const auto points = mirror.CorrectClickPoints();
+    ASSERT_FALSE(points.empty());
+    ASSERT_EQ(tableapp_test::Http(port, "POST", "/click",
+                                  "{\"x\":" + std::to_string(points[0].x) +
+                                      ",\"y\":" + std::to_string(points[0].y) + "}")
+                  .status,
+              200);
+    mirror.Click(points[0], 0);
+  }
+  const TableTruth table = TruthOf(port);
+  ASSERT_TRUE(table.ok);
+  ASSERT_EQ(table.kind, kScreenTable);
+  ASSERT_GE(table.hand.size(), 2u);
+  EXPECT_TRUE(testing::WaitFor(
+      [&] {
+        return gs.ReadScreenState() == table.signature && TheScreenState().hand == table.hand;
+      },
+      10s))
+      << TheScreenState().lastSignature << " vs " << table.signature;
+  Shot(x, "table");
+  EXPECT_EQ(input.keys.size(), 4u);  // once per newly chosen window
+
+  chromium.Stop();
+  ResetScreenState();
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace kelvora::reading_test

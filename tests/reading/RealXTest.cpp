@@ -1,0 +1,122 @@
+// On a real X server with openbox: the native table window among another large window is found,
+// locked and read exactly, and no window gets the zoom keystrokes, because none is a browser.
+
+#include <memory>
+
+#include "RealXSupport.h"
+#include "platform/x11/X11Desktop.h"
+
+// X headers last: their macros (None, Bool) clash with the test framework.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace kelvora::reading_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A plain 900 x 700 window of another program, listening for key presses.
+class OtherWindow {
+ public:
+  OtherWindow(const std::string& display, int x, int y) : dpy_(XOpenDisplay(display.c_str())) {
+    if (!dpy_) return;
+    win_ = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), x, y, 900, 700, 0, 0, 0x336699);
+    XStoreName(dpy_, win_, "Notes");
+    XClassHint cls{const_cast<char*>("notes"), const_cast<char*>("Notes")};
+    XSetClassHint(dpy_, win_, &cls);
+    XSizeHints hints{};
+    hints.flags = USPosition | USSize;
+    hints.x = x;
+    hints.y = y;
+    hints.width = 900;
+    hints.height = 700;
+    XSetWMNormalHints(dpy_, win_, &hints);
+    XSelectInput(dpy_, win_, KeyPressMask | KeyReleaseMask);
+    XMapWindow(dpy_, win_);
+    XFlush(dpy_);
+  }
+  ~OtherWindow() {
+    if (!dpy_) return;
+    XDestroyWindow(dpy_, win_);
+    XCloseDisplay(dpy_);
+  }
+  OtherWindow(const OtherWindow&) = delete;
+  OtherWindow& operator=(const OtherWindow&) = delete;
+  bool Ok() const { return dpy_ != nullptr; }
+  // Key events that reached the window so far.
+  int KeyEvents() {
+    XEvent e;
+    while (XCheckWindowEvent(dpy_, win_, KeyPressMask | KeyReleaseMask, &e)) ++keys_;
+    return keys_;
+  }
+
+ private:
+  Display* dpy_;
+  Window win_ = 0;
+  int keys_ = 0;
+};
+
+TEST(ReadingRealX, NativeTableWindowIsFoundLockedAndRead) {
+  if (!testing::XvfbServer::Available()) GTEST_SKIP() << "Xvfb is not installed";
+  testing::XvfbServer x({.width = 1920, .height = 1080, .windowManager = true});
+  ASSERT_TRUE(x.Ok()) << x.Error();
+  auto desktop = X11Desktop::Open(x.DisplayName().c_str());
+  ASSERT_TRUE(desktop);
+  RecordingInput input(desktop->Input());
+  Platform p = desktop->AsPlatform();
+  p.input = &input;
+  ScopedPlatform scoped(p);
+  ResetScreenState();
+
+  tableapp_test::Child table({MARIVO_TABLE_BIN, "window", "--seed", "5", "--port", "0"},
+                             {"DISPLAY=" + x.DisplayName()});
+  const int port = tableapp_test::ReadServedPort(table);
+  ASSERT_GT(port, 0);
+  WindowId game = kNoWindow;
+  ASSERT_TRUE(testing::WaitFor([&] { return (game = TopLevelWindow("Marivo", "")) != 0; }, 20s));
+  OtherWindow other(x.DisplayName(), 1000, 300);
+  ASSERT_TRUE(other.Ok());
+  ASSERT_TRUE(testing::WaitFor([&] { return TopLevelWindow("Notes", "Notes") != 0; }, 10s));
+  const WindowId notes = TopLevelWindow("Notes", "Notes");
+
+  // The table comes to the front: it is taken, its area found, then locked.
+  ThePlatform().windows->Activate(game);
+  ASSERT_TRUE(testing::WaitFor([&] { return ThePlatform().windows->Foreground() == game; }, 10s));
+  GameScreen gs;
+  ASSERT_TRUE(SearchUntilFound(gs, 20s));
+  EXPECT_EQ(gs.GameWindow(), game);
+  ASSERT_TRUE(gs.FindGameArea());
+  EXPECT_EQ(TheScreenState().lockedGameWindow, game);
+
+  // The other window in front does not take the lock (the two do not overlap).
+  ThePlatform().windows->Activate(notes);
+  ASSERT_TRUE(testing::WaitFor([&] { return ThePlatform().windows->Foreground() == notes; }, 10s));
+  const TableTruth truth = TruthOf(port);
+  ASSERT_TRUE(truth.ok);
+  std::string read;
+  EXPECT_TRUE(
+      testing::WaitFor([&] { return (read = gs.ReadScreenState()) == truth.signature; }, 5s))
+      << read << " vs " << truth.signature;
+  EXPECT_EQ(gs.GameWindow(), game);
+  EXPECT_EQ(TheScreenState().screenKind, truth.kind);
+  if (truth.kind == kScreenTable) {
+    EXPECT_EQ(TheScreenState().hand, truth.hand);
+  }
+
+  // Long past the settle time, with the game in front again: no keystroke for a window that is
+  // not a browser, and none reached the other window.
+  ThePlatform().windows->Activate(game);
+  const auto until = std::chrono::steady_clock::now() + 3500ms;
+  testing::WaitFor(
+      [&] {
+        gs.ReadScreenState();
+        return std::chrono::steady_clock::now() > until;
+      },
+      10s);
+  EXPECT_TRUE(input.keys.empty());
+  EXPECT_EQ(other.KeyEvents(), 0);
+  ResetScreenState();
+}
+
+}  // namespace
+}  // namespace kelvora::reading_test
