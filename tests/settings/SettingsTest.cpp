@@ -180,6 +180,7 @@ TEST(ResolveSoundPath, MapsSettingsOntoTheExecutablesFolder) {
       {"/usr/share/sounds/ding.wav", "/usr/share/sounds/ding.wav"},
       {"/odd\\name.wav", "/odd\\name.wav"},
       {"noext", "/opt/kelvora/noext"},
+      {"C:\\Media\\ding.wav", "/opt/kelvora/C:/Media/ding.wav"},
   };
   for (const char* exeDir : {"/opt/kelvora/", "/opt/kelvora", "/opt//kelvora/"}) {
     RecordingSystem system(exeDir);
