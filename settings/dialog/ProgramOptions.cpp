@@ -56,12 +56,9 @@ CProgramOptions::CProgramOptions(wxWindow* parent)
                DialogStyle(parent)) {
   CreateControls();
   Bind(wxEVT_INIT_DIALOG, &CProgramOptions::OnInitDialog, this);
-  Bind(
-      wxEVT_SLIDER, [this](wxCommandEvent&) { UpdateSpeedCaption(); }, kIdPlaySpeed);
-  Bind(
-      wxEVT_CHECKBOX, [this](wxCommandEvent&) { UpdateSoundControls(); }, kIdPlaySound);
-  Bind(
-      wxEVT_CHECKBOX, [this](wxCommandEvent&) { UpdatePlayAgain(); }, kIdAlwaysPlayAgain);
+  Bind(wxEVT_SLIDER, &CProgramOptions::OnSpeedMoved, this, kIdPlaySpeed);
+  Bind(wxEVT_CHECKBOX, &CProgramOptions::OnPlaySoundClicked, this, kIdPlaySound);
+  Bind(wxEVT_CHECKBOX, &CProgramOptions::OnPlayAgainClicked, this, kIdAlwaysPlayAgain);
   Bind(wxEVT_CHOICE, &CProgramOptions::OnPlayTimeChosen, this, kIdPlayTime);
   Bind(wxEVT_BUTTON, &CProgramOptions::OnTestSound, this, kIdTestSound);
   Bind(wxEVT_BUTTON, &CProgramOptions::OnBrowse, this, kIdBrowseSound);
@@ -233,6 +230,16 @@ void CProgramOptions::UpdatePlayAgain() {
   DataExchange(true);
   playTimeList_->Enable(alwaysPlayAgain_);
   if (wasSet && !alwaysPlayAgain_) playTimeList_->SetSelection(kPlayTimeNeverStop);
+}
+
+void CProgramOptions::OnSpeedMoved(wxCommandEvent&) {
+  UpdateSpeedCaption();
+}
+void CProgramOptions::OnPlaySoundClicked(wxCommandEvent&) {
+  UpdateSoundControls();
+}
+void CProgramOptions::OnPlayAgainClicked(wxCommandEvent&) {
+  UpdatePlayAgain();
 }
 
 void CProgramOptions::OnPlayTimeChosen(wxCommandEvent&) {

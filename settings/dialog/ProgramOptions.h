@@ -67,6 +67,9 @@ class CProgramOptions : public wxDialog {
   void UpdateSpeedCaption();
   void UpdateSoundControls();
   void UpdatePlayAgain();
+  void OnSpeedMoved(wxCommandEvent& event);
+  void OnPlaySoundClicked(wxCommandEvent& event);
+  void OnPlayAgainClicked(wxCommandEvent& event);
   void OnPlayTimeChosen(wxCommandEvent& event);
   void OnTestSound(wxCommandEvent& event);
   void OnBrowse(wxCommandEvent& event);
