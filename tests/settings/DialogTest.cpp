@@ -11,7 +11,9 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -346,6 +348,28 @@ TEST_F(OptionsDialog, LayoutIsTidyAndTheIconsShow) {
   WxOnXvfb::Server().Screenshot("settings_dialog.png");
 }
 
+// Real pointer clicks (XTest) reach the controls through the window manager and the toolkit:
+// nothing of the layout covers them.
+TEST_F(OptionsDialog, RealClicksTickABoxAndPressOk) {
+  CProgramOptions* d = Open();
+  wxUIActionSimulator mouse;
+  auto clickCentre = [&](int id) {
+    const wxRect r = d->FindWindow(id)->GetScreenRect();
+    mouse.MouseMove(r.x + std::min(r.width / 2, 8), r.y + r.height / 2);
+    Pump();
+    mouse.MouseClick();
+  };
+  clickCentre(kIdAlwaysSplit);
+  EXPECT_TRUE(PumpUntil([&] { return Checked(d, kIdAlwaysSplit); }));
+  clickCentre(kIdPlaySound);
+  EXPECT_TRUE(PumpUntil([&] { return Enabled(d, kIdTestSound); }));
+  clickCentre(wxID_OK);
+  EXPECT_TRUE(PumpUntil([&] { return !d->IsShown(); }));
+  const std::string file = Slurp(Ini());
+  EXPECT_NE(file.find("alwayssplit=1\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("PlaySoundOnStart:=1\n"), std::string::npos) << file;
+}
+
 TEST_F(OptionsDialog, OkWithAlwaysOnTopClearedLowersTheMainWindowInPlace) {
   LoadSettings();
   auto* frame = new wxFrame(nullptr, wxID_ANY, "Kelvora stand-in", wxPoint(40, 60),
@@ -356,7 +380,13 @@ TEST_F(OptionsDialog, OkWithAlwaysOnTopClearedLowersTheMainWindowInPlace) {
   Window xw = 0;
   ASSERT_TRUE(PumpUntil([&] { return (xw = x.FindClient("Kelvora stand-in")) != 0; }));
   ASSERT_TRUE(PumpUntil([&] { return x.IsAbove(xw); }));
-  const wxRect before = frame->GetScreenRect();
+  // Placed by the window manager at its full size.
+  settings_test::XDesktop::Box before;
+  ASSERT_TRUE(PumpUntil([&] {
+    const settings_test::XDesktop::Box previous = before;
+    before = x.Geometry(xw);
+    return before.width > 200 && before.height > 250 && before == previous;
+  }));
 
   bool driven = false;
   std::function<void()> drive = [&] {
@@ -379,7 +409,10 @@ TEST_F(OptionsDialog, OkWithAlwaysOnTopClearedLowersTheMainWindowInPlace) {
   EXPECT_FALSE(frame->HasFlag(wxSTAY_ON_TOP));
   EXPECT_TRUE(PumpUntil([&] { return !x.IsAbove(xw); })) << "still above other windows";
   Pump();
-  EXPECT_EQ(frame->GetScreenRect(), before);
+  const settings_test::XDesktop::Box after = x.Geometry(xw);
+  EXPECT_EQ(after, before) << "moved or resized: " << before.x << "," << before.y << " "
+                           << before.width << "x" << before.height << " -> " << after.x << ","
+                           << after.y << " " << after.width << "x" << after.height;
   frame->Destroy();
 }
 

@@ -61,6 +61,16 @@ bool XDesktop::IsAbove(Window w) {
   return false;
 }
 
+XDesktop::Box XDesktop::Geometry(Window w) {
+  Window root = 0, child = 0;
+  int x = 0, y = 0, sx = 0, sy = 0;
+  unsigned width = 0, height = 0, border = 0, depth = 0;
+  if (!XGetGeometry(dpy_, w, &root, &x, &y, &width, &height, &border, &depth) ||
+      !XTranslateCoordinates(dpy_, w, root, 0, 0, &sx, &sy, &child))
+    return {};
+  return {sx, sy, static_cast<int>(width), static_cast<int>(height)};
+}
+
 std::uint32_t XDesktop::Pixel(int x, int y) {
   XImage* image = XGetImage(dpy_, DefaultRootWindow(dpy_), x, y, 1, 1, AllPlanes, ZPixmap);
   if (!image) return 0;

@@ -20,6 +20,12 @@ class XDesktop {
   Window FindClient(const std::string& title);
   // Whether the window's _NET_WM_STATE holds _NET_WM_STATE_ABOVE.
   bool IsAbove(Window w);
+  // The window's rectangle on the screen (x, y, width, height), or all 0 when it is gone.
+  struct Box {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const Box&) const = default;
+  };
+  Box Geometry(Window w);
   // The colour (0xRRGGBB) of a screen pixel.
   std::uint32_t Pixel(int x, int y);
 
