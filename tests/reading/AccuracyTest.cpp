@@ -49,5 +49,25 @@ TEST(AccuracyOffsetTest, OriginFollowsTheArea) {
   }
 }
 
+// Areas that reach over the window's edges: whatever is read is well formed and nothing breaks.
+TEST(AccuracyOffsetTest, ClippedAreasReadSafely) {
+  for (const auto& [x, y] : {std::pair{-300, -200}, std::pair{-700, 0}, std::pair{500, 700},
+                             std::pair{0, -540}, std::pair{790, 600}}) {
+    for (std::uint32_t seed = 1; seed <= 24; ++seed) {
+      const auto capture = marivo::app::MakeCapture(seed, std::pair{800, 640}, std::pair{x, y});
+      const inspect::InspectResult r = inspect::InspectPicture(*capture.picture);
+      ASSERT_EQ(r.signature.size(), 20u);
+      EXPECT_EQ(r.signature.find_first_not_of("X."), std::string::npos);
+      for (const Card& c : r.hand) {
+        EXPECT_GE(c.rank, 2);
+        EXPECT_LE(c.rank, 14);
+      }
+      if (r.kind == 0) {
+        EXPECT_EQ(r.signature, kBaseSignature);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kelvora::reading_test
