@@ -8,6 +8,8 @@ ScreenState& TheScreenState() {
   return state;
 }
 
-void ResetScreenState() { TheScreenState() = ScreenState{}; }
+void ResetScreenState() {
+  TheScreenState() = ScreenState{};
+}
 
 }  // namespace kelvora
