@@ -122,6 +122,10 @@ TEST(ProfileWrite, FailsWithoutTouchingAnythingWhenTheFileCannotBeWritten) {
   EXPECT_TRUE(std::filesystem::is_directory(dir.File("Orvanti.ini")));
   EXPECT_EQ(ProfileGetInt("S", "k", 4, dir.File("Orvanti.ini")), 4);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"Orvanti.ini"});
+  // Nor is a pipe in the file's place (reading it would wait for a writer forever).
+  ASSERT_EQ(::mkfifo(dir.File("pipe.ini").c_str(), 0644), 0);
+  EXPECT_EQ(ProfileGetInt("S", "k", 4, dir.File("pipe.ini")), 4);
+  EXPECT_FALSE(ProfileWriteString("S", "k", "1", dir.File("pipe.ini")));
 }
 
 // Runs body as an ordinary user (permissions do not bind root): in a child process that gives
