@@ -1088,6 +1088,8 @@ const std::int32_t kGlyphTable[] = {
 
 }  // namespace
 
-std::span<const std::int32_t> BuiltInGlyphTable() { return kGlyphTable; }
+std::span<const std::int32_t> BuiltInGlyphTable() {
+  return kGlyphTable;
+}
 
 }  // namespace kelvora

@@ -376,7 +376,7 @@ std::string GlyphTableSource(const HarvestResult& result) {
   out << "};\n"
          "// clang-format on\n\n"
          "}  // namespace\n\n"
-         "std::span<const std::int32_t> BuiltInGlyphTable() { return kGlyphTable; }\n\n"
+         "std::span<const std::int32_t> BuiltInGlyphTable() {\n  return kGlyphTable;\n}\n\n"
          "}  // namespace kelvora\n";
   return out.str();
 }
