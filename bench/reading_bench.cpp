@@ -1,6 +1,6 @@
 // Reading the game: ReadScreenState on a table screen in a locked 1280 x 1024 window, with the
-// window capture included and with it replaced by a copy of a prepared picture; the capture
-// alone; and one unlocked search phase over a 1920 x 1080 window that holds no anchor.
+// window capture included, and its reading steps alone on the capture (capture excluded); the
+// capture alone; and one unlocked search phase over a 1920 x 1080 window that holds no anchor.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -12,21 +12,6 @@
 
 namespace kelvora {
 namespace {
-
-// Hands out copies of one prepared screen picture instead of composing the desktop.
-class PreparedScreen : public ScreenService {
- public:
-  explicit PreparedScreen(DibImagePtr screen) : screen_(std::move(screen)) {}
-  std::int32_t ScreenWidth() override { return screen_->Width(); }
-  std::int32_t ScreenHeight() override { return screen_->Height(); }
-  DibImagePtr CaptureScreen(std::int32_t x1, std::int32_t y1, std::int32_t x2,
-                            std::int32_t y2) override {
-    return CropBitmap(screen_.get(), x1, y1, x2, y2);
-  }
-
- private:
-  DibImagePtr screen_;
-};
 
 // A table screen (seed 16: a row of cards with power-ups) in a 1280 x 1024 window at (0, 0).
 struct TableDesk {
@@ -60,16 +45,15 @@ void BM_ReadScreenState_CaptureIncluded(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadScreenState_CaptureIncluded)->Unit(benchmark::kMicrosecond);
 
+// The same read without the capture and the anchor search: what ReadScreenState does on the
+// window capture once the area is found.
 void BM_ReadScreenState_CaptureExcluded(benchmark::State& state) {
   TableDesk t;
-  PreparedScreen prepared(t.desk.ComposeScreen());
-  Platform p = t.desk.AsPlatform();
-  p.screen = &prepared;
-  ScopedPlatform scoped(p);
+  ScopedPlatform scoped(t.desk.AsPlatform());
   ResetScreenState();
   GameScreen screen;
   LockOnto(screen);
-  for (auto _ : state) benchmark::DoNotOptimize(screen.ReadScreenState());
+  for (auto _ : state) benchmark::DoNotOptimize(screen.ReadCapturedScreen());
   if (!TheScreenState().areaLocked) state.SkipWithError("area not found");
   ResetScreenState();
 }

@@ -104,6 +104,9 @@ class GameScreen {
 
   // Reading.
   std::string ReadScreenState();
+  // The reading steps of ReadScreenState on the current window capture, for the screen kind and
+  // origin the last successful FindGameArea found (no new capture, no area search).
+  std::string ReadCapturedScreen();
   void ReadHand();
   // 2..14, or 0 when no rank was read in the rectangle (both corners included).
   std::int32_t ReadCardRank(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);

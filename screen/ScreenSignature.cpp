@@ -137,9 +137,13 @@ void GameScreen::ReadRankBadge() {
 }
 
 std::string GameScreen::ReadScreenState() {
-  ScreenState& st = TheScreenState();
   if (!FindGameArea()) return kBaseSignature;
-  if (IsMouseButtonDown(false)) return st.lastSignature;
+  if (IsMouseButtonDown(false)) return TheScreenState().lastSignature;
+  return ReadCapturedScreen();
+}
+
+std::string GameScreen::ReadCapturedScreen() {
+  ScreenState& st = TheScreenState();
   std::string sig = kBaseSignature;
   auto at = [&sig](int i) -> char& { return sig[static_cast<std::size_t>(i)]; };
   switch (st.screenKind) {
