@@ -1,0 +1,112 @@
+// Move execution on the simulated desktop: what gets clicked, when, and when nothing is.
+#include "PlayFixture.h"
+
+namespace kelvora {
+namespace {
+
+class MoveExecution : public PlayFixture {
+ protected:
+  void SetUp() override {
+    PlayFixture::SetUp();
+    OpenTable(5);
+    ASSERT_EQ(ReadFound()[0], 'X');  // the title screen's PLAY button
+    desk_.SetCursor({5, 5});
+    desk_.ClearInputLog();
+  }
+  int Count(SimInputEvent::Kind kind) const {
+    int n = 0;
+    for (const SimInputEvent& e : desk_.InputLog()) n += e.kind == kind;
+    return n;
+  }
+  int Clicks() const { return Count(SimInputEvent::ButtonDown); }
+};
+
+TEST_F(MoveExecution, PlaysOnlyWhileAutoPlayIsOnAndTheGameIsInFront) {
+  EXPECT_TRUE(screen_->PlayActionList({0}));
+  EXPECT_EQ(Clicks(), 0);  // auto-play off
+
+  ThePlayFlags().autoPlayOn = true;
+  SimWindow other;
+  other.title = "Notes";
+  other.rect = {1200, 100, 1700, 600};
+  const WindowId notes = desk_.AddWindow(std::move(other));
+  desk_.SetForeground(notes);
+  screen_->PlayActionList({0});
+  EXPECT_EQ(Clicks(), 0);  // another window in front
+
+  desk_.SetForeground(table_->Id());
+  desk_.SetButtonDown(MouseButton::Left, true);
+  screen_->PlayActionList({0});
+  EXPECT_EQ(Clicks(), 0);  // the user holds the button
+  desk_.SetButtonDown(MouseButton::Left, false);
+
+  screen_->PlayActionList({0});
+  ASSERT_EQ(Clicks(), 1);
+  const SimInputEvent& down = desk_.InputLog()[1];
+  EXPECT_EQ(down.target, table_->Id());
+  EXPECT_EQ(desk_.CursorPos(), (Point{5, 5}));  // put back where the user left it
+  EXPECT_EQ(table_->Game().GetView().kind, marivo::kKindLobby);
+  EXPECT_EQ(table_->Game().Stats().misses, 0);
+}
+
+TEST_F(MoveExecution, PlayAgainOnlyWhenANewGameIsWanted) {
+  marivo::Game& game = table_->Game();
+  for (int i = 0; i < 2000 && game.GetView().kind != marivo::kKindGameOver; ++i)
+    game.Click(game.CorrectClickPoints().front(), 0);
+  ASSERT_EQ(game.GetView().kind, marivo::kKindGameOver);
+  ASSERT_EQ(ReadFound()[5], 'X');
+  ThePlayFlags().autoPlayOn = true;
+  TheSettings().AlwaysPlayAgain = false;
+  screen_->PlayActionList({5});
+  EXPECT_EQ(Clicks(), 0);
+  ThePlayFlags().playHintMode = true;
+  screen_->PlayActionList({5});
+  EXPECT_EQ(Clicks(), 1);
+  EXPECT_EQ(game.GetView().kind, marivo::kKindTable);
+}
+
+TEST_F(MoveExecution, TargetPointNeedsItsWholeBoxInsideTheWindow) {
+  ThePlayFlags().autoPlayOn = true;
+  struct {
+    Point target;
+    int clicks;
+  } cases[] = {
+      {{2, 300}, 0}, {{3, 300}, 1},   {{0, 0}, 0},    {{-1, -1}, 0},
+      {{-4, -4}, 0}, {{997, 300}, 1}, {{998, 300}, 0}};  // the right limit, 1000, is inside
+  for (const auto& c : cases) {
+    desk_.ClearInputLog();
+    TheEngineState().target.Store(c.target);
+    screen_->PlayActionList({kActionTarget});
+    EXPECT_EQ(Clicks(), c.clicks) << c.target.x << "," << c.target.y;
+  }
+}
+
+TEST_F(MoveExecution, WaitsOnceBetweenTwoActionsAndDropsTheRestWhenTheFocusGoes) {
+  ThePlayFlags().autoPlayOn = true;
+  TheSettings().PlaySpeed = 2;
+  TheEngineState().target.Store({400, 300});
+  std::uint32_t start = desk_.TickCount();
+  screen_->PlayActionList({kActionTarget});
+  EXPECT_LT(desk_.TickCount() - start, 602u);  // one action: no wait
+
+  desk_.ClearInputLog();
+  start = desk_.TickCount();
+  screen_->PlayActionList({kActionTarget, kActionTarget});
+  EXPECT_EQ(Clicks(), 2);
+  const auto& log = desk_.InputLog();
+  ASSERT_EQ(log.size(), 8u);
+  EXPECT_GE(log[4].tick - log[3].tick, 602u);  // the wait lies between the two clicks
+  EXPECT_LT(desk_.TickCount() - start, 2 * 602u);
+
+  // A timer that fires during the wait takes the focus away: the second click is dropped.
+  desk_.ClearInputLog();
+  desk_.SetTimer(42, 100, [this] {
+    desk_.KillTimer(42);
+    desk_.SetForeground(kNoWindow);
+  });
+  screen_->PlayActionList({kActionTarget, kActionTarget});
+  EXPECT_EQ(Clicks(), 1);
+}
+
+}  // namespace
+}  // namespace kelvora
