@@ -7,12 +7,13 @@
 #include <filesystem>
 #include <memory>
 
-#include "RealXSupport.h"
-#include "platform/x11/X11Desktop.h"
+// Before RealXSupport.h, which brings in the X headers and their macros.
 #include "table/Game.h"
 
+#include "RealXSupport.h"
+#include "platform/x11/X11Desktop.h"
+
 // X headers last: their macros (None, Bool) clash with the test framework.
-#include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -67,6 +68,9 @@ TEST(ReadingBrowser, ZoomedPageIsResetAndReadExactly) {
   std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(x.DisplayName().c_str()));
   ASSERT_TRUE(display);
 
+  // A large window of another program lies behind the browser all along.
+  OtherWindow other(x.DisplayName(), 60, 80);
+  ASSERT_TRUE(other.Ok());
   tableapp_test::Child server({MARIVO_TABLE_BIN, "serve", "--port", "0", "--seed", "12"});
   const int port = tableapp_test::ReadServedPort(server);
   ASSERT_GT(port, 0);
@@ -142,6 +146,7 @@ TEST(ReadingBrowser, ZoomedPageIsResetAndReadExactly) {
       << TheScreenState().lastSignature << " vs " << table.signature;
   Shot(x, "table");
   EXPECT_EQ(input.keys.size(), 4u);  // once per newly chosen window
+  EXPECT_EQ(other.KeyEvents(), 0);
 
   chromium.Stop();
   ResetScreenState();

@@ -13,6 +13,10 @@
 #include "tests/support/XvfbServer.h"
 #include "tests/table_app/TestSupport.h"
 
+// X headers last: their macros (None, Bool) clash with the test framework.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 namespace kelvora::reading_test {
 
 // Passes everything on to the real input service and keeps a log of the keys sent.
@@ -81,5 +85,46 @@ inline bool SearchUntilFound(GameScreen& gs, std::chrono::milliseconds timeout) 
       },
       timeout);
 }
+
+// A plain 900 x 700 window of another program, listening for key presses.
+class OtherWindow {
+ public:
+  OtherWindow(const std::string& display, int x, int y) : dpy_(XOpenDisplay(display.c_str())) {
+    if (!dpy_) return;
+    win_ = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), x, y, 900, 700, 0, 0, 0x336699);
+    XStoreName(dpy_, win_, "Notes");
+    XClassHint cls{const_cast<char*>("notes"), const_cast<char*>("Notes")};
+    XSetClassHint(dpy_, win_, &cls);
+    XSizeHints hints{};
+    hints.flags = USPosition | USSize;
+    hints.x = x;
+    hints.y = y;
+    hints.width = 900;
+    hints.height = 700;
+    XSetWMNormalHints(dpy_, win_, &hints);
+    XSelectInput(dpy_, win_, KeyPressMask | KeyReleaseMask);
+    XMapWindow(dpy_, win_);
+    XFlush(dpy_);
+  }
+  ~OtherWindow() {
+    if (!dpy_) return;
+    XDestroyWindow(dpy_, win_);
+    XCloseDisplay(dpy_);
+  }
+  OtherWindow(const OtherWindow&) = delete;
+  OtherWindow& operator=(const OtherWindow&) = delete;
+  bool Ok() const { return dpy_ != nullptr; }
+  // Key events that reached the window so far.
+  int KeyEvents() {
+    XEvent e;
+    while (XCheckWindowEvent(dpy_, win_, KeyPressMask | KeyReleaseMask, &e)) ++keys_;
+    return keys_;
+  }
+
+ private:
+  Display* dpy_;
+  Window win_ = 0;
+  int keys_ = 0;
+};
 
 }  // namespace kelvora::reading_test
