@@ -1,0 +1,93 @@
+#include "AutoPlay.h"
+
+#include "engine/Engine.h"
+#include "input/Mouse.h"
+#include "input/PlayState.h"
+#include "platform/Platform.h"
+#include "screen/GameScreen.h"
+#include "settings/Settings.h"
+
+namespace kelvora {
+
+namespace {
+constexpr std::uint32_t kStepMs = 301;
+constexpr std::uint32_t kPollMs = 20;
+constexpr std::uint32_t kEngineWaitMs = 2000;
+
+}  // namespace
+
+AutoPlayResult RunAutoPlay(const AutoPlayOptions& options,
+                           const std::function<void(const std::string&)>& log) {
+  ClockService& clock = *ThePlatform().clock;
+  SettingsValues& settings = TheSettings();
+  if (options.speed >= 1 && options.speed <= 10) settings.PlaySpeed = options.speed;
+  settings.AlwaysPlayAgain = true;
+
+  GameScreen game;
+  Engine engine;
+  PlayFlags& flags = ThePlayFlags();
+  flags.autoPlayOn = true;
+  AutoPlayResult result;
+  const std::uint32_t start = clock.TickCount();
+  std::string status;
+  bool gameInProgress = true;  // an ending is counted once, re-armed by a game screen
+  auto say = [&](const std::string& s) {
+    if (s != status) log(status = s);
+  };
+
+  while (true) {
+    if (options.maxMs && clock.TickCount() - start >= options.maxMs) {
+      result.stopReason = "time is up";
+      break;
+    }
+    if (IsMouseButtonDown(false) || IsMouseButtonDown(true)) {
+      result.stopReason = "the user took the mouse";
+      break;
+    }
+    const std::string sig = game.ReadScreenState();
+    if (!game.HasGameWindow()) {
+      say("Game Not Found");
+    } else if (!game.IsGameAreaFound()) {
+      say("Searching for game area");
+    } else {
+      if (!game.IsGameInForeground()) game.ActivateGame();
+      const bool isEnd = sig[1] == 'X' || sig[5] == 'X';
+      if (!isEnd) gameInProgress = true;
+      if (isEnd && gameInProgress) {
+        gameInProgress = false;
+        const int tokens = game.ReadTokensWon();
+        const int score = game.ReadScore();
+        ++result.games;
+        result.tokens += tokens;
+        if (score > result.highScore) result.highScore = score;
+        log("game " + std::to_string(result.games) + " over: " + std::to_string(tokens) +
+            " tokens, score " + std::to_string(score));
+        if (options.games && result.games >= options.games) {
+          result.stopReason = "played the games asked for";
+          break;
+        }
+      }
+      const ScreenState& st = TheScreenState();
+      ActionList list = engine.DecideMove(sig, st.hand, st.pickSpots);
+      // The search runs on its own thread; poll for its answer as the deferred tick does.
+      for (std::uint32_t waited = 0;
+           list.empty() && TheEngineState().engineBusy.load() && waited < kEngineWaitMs;
+           waited += kPollMs) {
+        WaitPumping(kPollMs);
+        list = engine.DecideMove(sig, st.hand, st.pickSpots);
+      }
+      say("Playing...");
+      if (!list.empty()) {
+        flags.moveIdle = false;
+        game.PlayActionList(list);
+        flags.moveIdle = true;
+        ++result.moves;
+      }
+    }
+    WaitPumping(static_cast<std::uint32_t>(settings.PlaySpeed) * kStepMs);
+  }
+  flags.autoPlayOn = false;
+  return result;
+}
+
+}  // namespace kelvora
