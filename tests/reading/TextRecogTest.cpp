@@ -149,6 +149,29 @@ TEST_F(ReadTextTest, InkOnlyInTheLastRowIsPassedOver) {
   EXPECT_EQ(TheCaptureState().colourTolerance, 0);
 }
 
+TEST_F(ReadTextTest, RandomPicturesAndRectanglesNeverBreakTheReader) {
+  // Noise of three colours, read with the built-in table through rectangles that also reach
+  // outside the capture.
+  DibImagePtr noise = MakePicture(120, 60);
+  std::uint32_t r = 7;
+  auto next = [&r] { return (r = r * 1103515245u + 12345u) >> 16; };
+  const std::uint32_t colours[] = {kWhite, kBlack, kRed};
+  for (std::int32_t y = 0; y < 60; ++y)
+    for (std::int32_t x = 0; x < 120; ++x) noise->WritePixel(x, y, colours[next() % 3]);
+  TheCaptureState().windowCapture = std::move(noise);
+  TextRecog tr;
+  for (int i = 0; i < 300; ++i) {
+    tr.Init(42, i % 2 ? kGlyphSetRanks : kGlyphSetNumbers);
+    const std::int32_t x1 = static_cast<std::int32_t>(next() % 160) - 20;
+    const std::int32_t y1 = static_cast<std::int32_t>(next() % 80) - 10;
+    const std::int32_t x2 = x1 + static_cast<std::int32_t>(next() % 60);
+    const std::int32_t y2 = y1 + static_cast<std::int32_t>(next() % 40);
+    const std::string text = tr.ReadText(x1, y1, x2, y2, colours[i % 3], kWhite, false, 10);
+    EXPECT_EQ(text.find_first_not_of("0123456789AJKQT."), std::string::npos) << text;
+  }
+  EXPECT_EQ(TheCaptureState().colourTolerance, 0);
+}
+
 std::vector<std::string> ReadLines(const std::filesystem::path& p) {
   std::ifstream in(p);
   std::vector<std::string> lines;
