@@ -3,7 +3,6 @@
 // exactly.
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -35,13 +34,6 @@ void ZoomIn(Display* d) {
   XTestFakeKeyEvent(d, eq, False, CurrentTime);
   XTestFakeKeyEvent(d, ctrl, False, CurrentTime);
   XFlush(d);
-}
-
-// With KELVORA_TEST_SHOTS set to a folder, a screenshot of each stage goes there.
-void Shot(const testing::XvfbServer& x, const std::string& name) {
-  if (const char* dir = std::getenv("KELVORA_TEST_SHOTS")) {
-    x.Screenshot(std::string(dir) + "/reading_browser_" + name + ".png");
-  }
 }
 
 // Whether a full sweep of the area search finds the game (state left as it was found).
@@ -98,7 +90,7 @@ TEST(ReadingBrowser, ZoomedPageIsResetAndReadExactly) {
   ZoomIn(display.get());
   ASSERT_TRUE(testing::WaitFor([&] { return !AreaVisible(); }, 10s)) << "the zoom never changed";
   ASSERT_TRUE(input.keys.empty());
-  Shot(x, "zoomed");
+  Shot(x, "browser_zoomed");
 
   // Kelvora takes the window, waits its settle time, resets the zoom once and finds the game.
   ResetScreenState();
@@ -118,7 +110,7 @@ TEST(ReadingBrowser, ZoomedPageIsResetAndReadExactly) {
   if (truth.kind == kScreenTable) {
     EXPECT_EQ(TheScreenState().hand, truth.hand);
   }
-  Shot(x, "reset");
+  Shot(x, "browser_reset");
 
   // Played on by the rules up to a table with cards: the page follows and is read exactly.
   marivo::Game mirror(12);
@@ -144,7 +136,7 @@ TEST(ReadingBrowser, ZoomedPageIsResetAndReadExactly) {
       },
       10s))
       << TheScreenState().lastSignature << " vs " << table.signature;
-  Shot(x, "table");
+  Shot(x, "browser_table");
   EXPECT_EQ(input.keys.size(), 4u);  // once per newly chosen window
   EXPECT_EQ(other.KeyEvents(), 0);
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -73,6 +74,13 @@ inline WindowId TopLevelWindow(const std::string& title, const std::string& cls)
       return w;
   }
   return kNoWindow;
+}
+
+// With KELVORA_TEST_SHOTS set to a folder, a screenshot of each stage goes there.
+inline void Shot(const testing::XvfbServer& x, const std::string& name) {
+  if (const char* dir = std::getenv("KELVORA_TEST_SHOTS")) {
+    x.Screenshot(std::string(dir) + "/reading_" + name + ".png");
+  }
 }
 
 // Searches the game area the way the controller does, a call every 100 ms, until it is found.

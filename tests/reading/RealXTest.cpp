@@ -3,7 +3,11 @@
 
 #include <memory>
 
+// Before RealXSupport.h, which brings in the X headers and their macros.
+#include "table/Game.h"
+
 #include "RealXSupport.h"
+#include "input/Mouse.h"
 #include "platform/x11/X11Desktop.h"
 
 namespace kelvora::reading_test {
@@ -13,7 +17,7 @@ using namespace std::chrono_literals;
 
 TEST(ReadingRealX, NativeTableWindowIsFoundLockedAndRead) {
   if (!testing::XvfbServer::Available()) GTEST_SKIP() << "Xvfb is not installed";
-  testing::XvfbServer x({.width = 1920, .height = 1080, .windowManager = true});
+  testing::XvfbServer x({.width = 2800, .height = 1080, .windowManager = true});
   ASSERT_TRUE(x.Ok()) << x.Error();
   auto desktop = X11Desktop::Open(x.DisplayName().c_str());
   ASSERT_TRUE(desktop);
@@ -29,7 +33,12 @@ TEST(ReadingRealX, NativeTableWindowIsFoundLockedAndRead) {
   ASSERT_GT(port, 0);
   WindowId game = kNoWindow;
   ASSERT_TRUE(testing::WaitFor([&] { return (game = TopLevelWindow("Marivo", "")) != 0; }, 20s));
-  OtherWindow other(x.DisplayName(), 1000, 300);
+  // The other window beside the table's, wherever the window manager put that one.
+  Rect gr;
+  ASSERT_TRUE(ThePlatform().windows->GetRect(game, gr));
+  const int otherX = gr.right + 940 <= 2800 ? gr.right + 20 : gr.left - 940;
+  ASSERT_GE(otherX, 0);
+  OtherWindow other(x.DisplayName(), otherX, 100);
   ASSERT_TRUE(other.Ok());
   ASSERT_TRUE(testing::WaitFor([&] { return TopLevelWindow("Notes", "Notes") != 0; }, 10s));
   const WindowId notes = TopLevelWindow("Notes", "Notes");
@@ -53,10 +62,39 @@ TEST(ReadingRealX, NativeTableWindowIsFoundLockedAndRead) {
       testing::WaitFor([&] { return (read = gs.ReadScreenState()) == truth.signature; }, 5s))
       << read << " vs " << truth.signature;
   EXPECT_EQ(gs.GameWindow(), game);
+  Shot(x, "native");
   EXPECT_EQ(TheScreenState().screenKind, truth.kind);
   if (truth.kind == kScreenTable) {
     EXPECT_EQ(TheScreenState().hand, truth.hand);
   }
+
+  // Played by clicks through XTest up to a table with cards: read exactly as well.
+  marivo::Game mirror(5);
+  for (int step = 0; step < 12; ++step) {
+    const marivo::View& v = mirror.GetView();
+    if (v.kind == marivo::kKindTable && v.row[0].rank != 0) break;
+    ASSERT_TRUE(testing::WaitFor([&] { return gs.ReadScreenState() == mirror.Signature(); }, 5s))
+        << "step " << step;
+    const marivo::AreaPoint anchor = marivo::AnchorPoint(v.kind);
+    const marivo::AreaPoint p = mirror.CorrectClickPoints().at(0);
+    const Point o = gs.GameOrigin();
+    const std::int32_t px = o.x - anchor.x + p.x, py = o.y - anchor.y + p.y;
+    ASSERT_TRUE(ClickInRect(game, px, py, px, py, false, 0, 0));
+    mirror.Click(p, 0);
+    ASSERT_TRUE(testing::WaitFor([&] { return TruthOf(port).signature == mirror.Signature(); }, 5s))
+        << "the click of step " << step << " did not arrive";
+  }
+  const TableTruth dealt = TruthOf(port);
+  ASSERT_TRUE(dealt.ok);
+  ASSERT_EQ(dealt.kind, kScreenTable);
+  ASSERT_FALSE(dealt.hand.empty());
+  EXPECT_TRUE(testing::WaitFor(
+      [&] {
+        return gs.ReadScreenState() == dealt.signature && TheScreenState().hand == dealt.hand;
+      },
+      5s))
+      << TheScreenState().lastSignature << " vs " << dealt.signature;
+  Shot(x, "native_table");
 
   // Long past the settle time, with the game in front again: no keystroke for a window that is
   // not a browser, and none reached the other window.
