@@ -18,6 +18,16 @@ std::string ReadableTruth(const std::string& truth) {
   return std::regex_replace(truth, extra, "");
 }
 
+// What was read, without the engine's decision (tests/play checks that against the rules).
+std::string ReadPart(const inspect::InspectResult& result) {
+  inspect::InspectResult reading = result;
+  reading.decision.clear();
+  reading.special.reset();
+  reading.target.reset();
+  static const std::regex decision(R"(,"decision":\[\],"special":null,"target":null)");
+  return std::regex_replace(inspect::ToJson(reading), decision, "");
+}
+
 class AccuracyTest : public ::testing::TestWithParam<std::uint32_t> {};
 
 TEST_P(AccuracyTest, ReadsEveryRenderedScreenExactly) {
@@ -26,7 +36,7 @@ TEST_P(AccuracyTest, ReadsEveryRenderedScreenExactly) {
   for (std::uint32_t seed = first; seed < first + kSeedsPerBlock; ++seed) {
     const marivo::app::Capture capture = marivo::app::MakeCapture(seed, std::nullopt, std::nullopt);
     ASSERT_TRUE(capture.picture) << seed;
-    const std::string read = inspect::ToJson(inspect::InspectPicture(*capture.picture));
+    const std::string read = ReadPart(inspect::InspectPicture(*capture.picture));
     const std::string truth = ReadableTruth(capture.truthJson);
     EXPECT_EQ(read, truth) << "seed " << seed;
     if (read != truth && ++misses > 5) break;
@@ -42,7 +52,7 @@ TEST(AccuracyOffsetTest, OriginFollowsTheArea) {
                                    std::tuple{1100, 700, 333, 77}}) {
     for (std::uint32_t seed : {3u, 5u, 9u, 16u}) {
       const auto capture = marivo::app::MakeCapture(seed, std::pair{w, h}, std::pair{x, y});
-      EXPECT_EQ(inspect::ToJson(inspect::InspectPicture(*capture.picture)),
+      EXPECT_EQ(ReadPart(inspect::InspectPicture(*capture.picture)),
                 ReadableTruth(capture.truthJson))
           << seed << " in " << w << "x" << h << " at " << x << "," << y;
     }

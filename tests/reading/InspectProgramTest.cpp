@@ -36,7 +36,12 @@ TEST_F(InspectProgramTest, ReadsWhatRenderWrote) {
     ASSERT_EQ(Run({MARIVO_TABLE_BIN, "render", "--seed", seed, "--out", bmp}, &truth), 0);
     ASSERT_EQ(Run({KELVORA_INSPECT_BIN, bmp}, &read), 0);
     static const std::regex extra(R"(,"window":\[\d+,\d+\],"area":\[-?\d+,-?\d+\])");
-    EXPECT_EQ(read, std::regex_replace(truth, extra, "")) << "seed " << seed;
+    // The engine's decision follows what was read; the rest is the truth.
+    static const std::regex decision(
+        R"(,"decision":\[\d*\],"special":(-?\d+|null),"target":(\[\d+,\d+\]|null))");
+    EXPECT_TRUE(std::regex_search(read, decision)) << read;
+    EXPECT_EQ(std::regex_replace(read, decision, ""), std::regex_replace(truth, extra, ""))
+        << "seed " << seed;
   }
 }
 

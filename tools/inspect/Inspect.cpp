@@ -1,9 +1,12 @@
 #include "tools/inspect/Inspect.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <random>
+#include <thread>
 
+#include "engine/Engine.h"
 #include "platform/sim/SimDesktop.h"
 #include "screen/Capture.h"
 #include "screen/GameScreen.h"
@@ -15,6 +18,33 @@ namespace {
 
 // One sweep of the unlocked search covers the window in six calls.
 constexpr int kSweepCalls = 6;
+
+// Waits for the engine's background search to finish.
+bool WaitForSearch() {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (TheEngineState().engineBusy.load(std::memory_order_acquire)) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
+// The engine's answer for a screen seen for the first time.
+void Decide(InspectResult& result) {
+  EngineState& e = TheEngineState();
+  if (!WaitForSearch()) return;
+  e.lastSearchedSignature.clear();
+  e.handAtLastSearch.clear();
+  Engine engine;  // no decision yet
+  const auto searches = e.searchesStarted.load();
+  result.decision = engine.DecideMove(result.signature, result.hand, result.pickSpots);
+  if (e.searchesStarted.load() != searches) {
+    if (!WaitForSearch()) return;
+    result.decision = engine.DecideMove(result.signature, result.hand, result.pickSpots);
+    result.special = e.target.Load().x;
+  }
+  if (result.decision == ActionList{kActionTarget}) result.target = e.target.Load();
+}
 
 // A folder of its own for the executable's files (rank.bmp), removed afterwards.
 class TempFolder {
@@ -80,6 +110,7 @@ InspectResult InspectPicture(const DibImage& picture) {
         result.tokens = std::max(0, screen.ReadTokensWon());
         result.score = std::max(0, screen.ReadScore());
       }
+      Decide(result);
     }
     TheScreenState().rankPicture.reset();
   }
@@ -105,7 +136,14 @@ std::string ToJson(const InspectResult& r) {
     if (i) json += ",";
     json += PointJson(r.pickSpots[i]);
   }
-  json += "]}";
+  json += "],\"decision\":[";
+  for (std::size_t i = 0; i < r.decision.size(); ++i) {
+    if (i) json += ",";
+    json += std::to_string(r.decision[i]);
+  }
+  json += "],\"special\":" + (r.special ? std::to_string(*r.special) : std::string("null"));
+  json += ",\"target\":" + (r.target ? PointJson(*r.target) : std::string("null"));
+  json += "}";
   return json;
 }
 
