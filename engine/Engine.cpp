@@ -55,6 +55,15 @@ void SearchThreadMain() {
   e.engineBusy.store(false, std::memory_order_release);
 }
 
+bool WaitForSearch(std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (TheEngineState().engineBusy.load(std::memory_order_acquire)) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
 namespace {
 bool StartSearch() {
   try {

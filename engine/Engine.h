@@ -1,5 +1,6 @@
 #pragma once
 // Move selection: what to click next, from the signature, the hand and the pick spots.
+#include <chrono>
 #include <vector>
 
 #include "engine/EngineState.h"
@@ -30,6 +31,9 @@ EngineOptions CurrentEngineOptions();
 void ResetTarget();
 // The action list a target point stands for, given the search signature's buttons.
 ActionList MapTarget(Point target, const std::string& searchSignature);
+// Blocks until no background search runs, at most timeout; false when one still runs. For tools
+// and tests only: the user-interface thread polls engineBusy instead of waiting.
+bool WaitForSearch(std::chrono::milliseconds timeout = std::chrono::seconds(10));
 // The worker: evaluates the search inputs, writes the target point, clears engineBusy.
 void SearchThreadMain();
 

@@ -1,30 +1,17 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "engine/Engine.h"
 #include "platform/Platform.h"
 #include "platform/StdServices.h"
 
 namespace kelvora {
 
-// Waits (with a deadline) until no search runs.
-inline bool WaitIdle() {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (TheEngineState().engineBusy.load(std::memory_order_acquire)) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::yield();
-  }
-  return true;
-}
-
 // A clean engine and a seeded random source for each test.
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(WaitIdle());
+    ASSERT_TRUE(WaitForSearch());
     EngineState& e = TheEngineState();
     e.search = {};
     e.lastSearchedSignature.clear();
@@ -36,7 +23,7 @@ class EngineTest : public ::testing::Test {
     scoped_ = std::make_unique<ScopedPlatform>(p);
   }
   void TearDown() override {
-    EXPECT_TRUE(WaitIdle());
+    EXPECT_TRUE(WaitForSearch());
     scoped_.reset();
   }
 

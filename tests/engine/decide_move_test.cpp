@@ -21,7 +21,7 @@ Hand Row(std::initializer_list<int> ranks) {
 // Calls DecideMove until the search it started has answered.
 ActionList DecideSettled(Engine& engine, const std::string& sig, const Hand& hand) {
   engine.DecideMove(sig, hand, {});
-  EXPECT_TRUE(WaitIdle());
+  EXPECT_TRUE(WaitForSearch());
   return engine.DecideMove(sig, hand, {});
 }
 

@@ -41,9 +41,9 @@ TEST_F(HandoverStress, TargetPointIsNeverTornAndAnswersMatchTheRules) {
     } else if (i % 16 == 0) {
       // Let the searches settle: the answer must be the rules' answer for these inputs (the
       // call above may have met a search of earlier inputs still running).
-      ASSERT_TRUE(WaitIdle());
+      ASSERT_TRUE(WaitForSearch());
       engine.DecideMove(sig, hand, {});
-      ASSERT_TRUE(WaitIdle());
+      ASSERT_TRUE(WaitForSearch());
       const ActionList settled = engine.DecideMove(sig, hand, {});
       const std::int32_t c = EvaluateHand(sig, hand, false, true);
       EXPECT_EQ(settled, MapTarget({c, c}, sig));

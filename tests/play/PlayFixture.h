@@ -1,9 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
-#include <thread>
 
 #include "TableWindow.h"
 #include "engine/Engine.h"
@@ -18,7 +16,7 @@ class PlayFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetScreenState();
-    ASSERT_TRUE(WaitEngineIdle());
+    ASSERT_TRUE(WaitForSearch());
     ResetTarget();
     TheEngineState().lastSearchedSignature.clear();
     TheEngineState().handAtLastSearch.clear();
@@ -30,7 +28,7 @@ class PlayFixture : public ::testing::Test {
     platform_ = std::make_unique<ScopedPlatform>(desk_.AsPlatform());
   }
   void TearDown() override {
-    EXPECT_TRUE(WaitEngineIdle());
+    EXPECT_TRUE(WaitForSearch());
     screen_.reset();
     table_.reset();
     platform_.reset();
@@ -50,15 +48,6 @@ class PlayFixture : public ::testing::Test {
       if (screen_->IsGameAreaFound()) break;
     }
     return sig;
-  }
-
-  static bool WaitEngineIdle() {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (TheEngineState().engineBusy.load(std::memory_order_acquire)) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::yield();
-    }
-    return true;
   }
 
   SimDesktop desk_;

@@ -40,7 +40,7 @@ TEST_F(PlayTable, FiftyGamesByTheRules) {
       const ScreenState& st = TheScreenState();
       ActionList list = engine.DecideMove(sig, st.hand, st.pickSpots);
       if (list.empty() && TheEngineState().engineBusy.load()) {
-        ASSERT_TRUE(WaitEngineIdle());
+        ASSERT_TRUE(WaitForSearch());
         list = engine.DecideMove(sig, st.hand, st.pickSpots);
       }
       screen_->PlayActionList(list);

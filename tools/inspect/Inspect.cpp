@@ -1,10 +1,8 @@
 #include "tools/inspect/Inspect.h"
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <random>
-#include <thread>
 
 #include "engine/Engine.h"
 #include "platform/sim/SimDesktop.h"
@@ -18,16 +16,6 @@ namespace {
 
 // One sweep of the unlocked search covers the window in six calls.
 constexpr int kSweepCalls = 6;
-
-// Waits for the engine's background search to finish.
-bool WaitForSearch() {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (TheEngineState().engineBusy.load(std::memory_order_acquire)) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::yield();
-  }
-  return true;
-}
 
 // The engine's answer for a screen seen for the first time.
 void Decide(InspectResult& result) {
