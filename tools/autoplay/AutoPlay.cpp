@@ -1,4 +1,4 @@
-#include "AutoPlay.h"
+#include "tools/autoplay/AutoPlay.h"
 
 #include "engine/Engine.h"
 #include "input/Mouse.h"
@@ -13,6 +13,9 @@ namespace {
 constexpr std::uint32_t kStepMs = 301;
 constexpr std::uint32_t kPollMs = 20;
 constexpr std::uint32_t kEngineWaitMs = 2000;
+// A game screen changes its anchor at every change of screen kind, so the area is searched for
+// anew for a few reads; only a search that lasts longer than this is worth telling.
+constexpr std::uint32_t kQuietSearchMs = 3000;
 
 }  // namespace
 
@@ -31,6 +34,9 @@ AutoPlayResult RunAutoPlay(const AutoPlayOptions& options,
   const std::uint32_t start = clock.TickCount();
   std::string status;
   bool gameInProgress = true;  // an ending is counted once, re-armed by a game screen
+  bool everFound = false;
+  std::uint32_t lastFound = start;
+  bool lastGame = false;  // the last game asked for has ended: finish it, then stop
   auto say = [&](const std::string& s) {
     if (s != status) log(status = s);
   };
@@ -45,11 +51,14 @@ AutoPlayResult RunAutoPlay(const AutoPlayOptions& options,
       break;
     }
     const std::string sig = game.ReadScreenState();
+    const bool quiet = everFound && clock.TickCount() - lastFound < kQuietSearchMs;
     if (!game.HasGameWindow()) {
-      say("Game Not Found");
+      if (!quiet) say("Game Not Found");
     } else if (!game.IsGameAreaFound()) {
-      say("Searching for game area");
+      if (!quiet) say("Searching for game area");
     } else {
+      everFound = true;
+      lastFound = clock.TickCount();
       if (!game.IsGameInForeground()) game.ActivateGame();
       const bool isEnd = sig[1] == 'X' || sig[5] == 'X';
       if (!isEnd) gameInProgress = true;
@@ -62,10 +71,7 @@ AutoPlayResult RunAutoPlay(const AutoPlayOptions& options,
         if (score > result.highScore) result.highScore = score;
         log("game " + std::to_string(result.games) + " over: " + std::to_string(tokens) +
             " tokens, score " + std::to_string(score));
-        if (options.games && result.games >= options.games) {
-          result.stopReason = "played the games asked for";
-          break;
-        }
+        lastGame = options.games && result.games >= options.games;
       }
       const ScreenState& st = TheScreenState();
       ActionList list = engine.DecideMove(sig, st.hand, st.pickSpots);
@@ -82,6 +88,10 @@ AutoPlayResult RunAutoPlay(const AutoPlayOptions& options,
         game.PlayActionList(list);
         flags.moveIdle = true;
         ++result.moves;
+      }
+      if (lastGame) {
+        result.stopReason = "played the games asked for";
+        break;
       }
     }
     WaitPumping(static_cast<std::uint32_t>(settings.PlaySpeed) * kStepMs);

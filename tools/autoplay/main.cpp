@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "AutoPlay.h"
 #include "platform/x11/X11Desktop.h"
 #include "settings/Settings.h"
+#include "tools/autoplay/AutoPlay.h"
 
 namespace {
 int Usage() {

@@ -1,0 +1,43 @@
+// The auto-play loop of kelvora-autoplay on the simulated desktop: whole games, finished, judged
+// by the table; and the user's mouse stops it.
+#include "tools/autoplay/AutoPlay.h"
+#include <algorithm>
+
+#include "PlayFixture.h"
+
+namespace kelvora {
+namespace {
+
+using AutoPlayLoop = PlayFixture;
+
+TEST_F(AutoPlayLoop, PlaysTheGamesAskedForAndFinishesTheLast) {
+  OpenTable(31);
+  std::vector<std::string> lines;
+  const AutoPlayResult r =
+      RunAutoPlay({3, 3600000, 1}, [&](const std::string& l) { lines.push_back(l); });
+  EXPECT_EQ(r.stopReason, "played the games asked for");
+  EXPECT_EQ(r.games, 3);
+  const marivo::GameStats& stats = table_->Game().Stats();
+  EXPECT_EQ(stats.games, 3);  // the last game was clicked through to its game-over screen
+  EXPECT_EQ(table_->Game().GetView().kind, marivo::kKindGameOver);
+  EXPECT_EQ(stats.offRule, 0);
+  EXPECT_EQ(stats.misses, 0);
+  EXPECT_GT(r.highScore, 0);
+  // Short searches after each change of screen are not reported.
+  EXPECT_LE(std::count(lines.begin(), lines.end(), "Searching for game area"), 1);
+}
+
+TEST_F(AutoPlayLoop, StopsWhenTheUserHoldsAButtonOrTheTimeIsUp) {
+  OpenTable(32);
+  desk_.SetButtonDown(MouseButton::Right, true);
+  EXPECT_EQ(RunAutoPlay({0, 0, 1}, [](const std::string&) {}).stopReason,
+            "the user took the mouse");
+  desk_.SetButtonDown(MouseButton::Right, false);
+  const AutoPlayResult r = RunAutoPlay({0, 60000, 1}, [](const std::string&) {});
+  EXPECT_EQ(r.stopReason, "time is up");
+  EXPECT_GT(r.moves, 20);
+  EXPECT_EQ(table_->Game().Stats().misses, 0);
+}
+
+}  // namespace
+}  // namespace kelvora
