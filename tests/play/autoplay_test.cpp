@@ -1,9 +1,9 @@
 // The auto-play loop of kelvora-autoplay on the simulated desktop: whole games, finished, judged
 // by the table; and the user's mouse stops it.
-#include "tools/autoplay/AutoPlay.h"
 #include <algorithm>
 
 #include "PlayFixture.h"
+#include "tools/autoplay/AutoPlay.h"
 
 namespace kelvora {
 namespace {
