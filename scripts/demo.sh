@@ -32,11 +32,15 @@ if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
   echo "demo: no X display given; using a private Xvfb display $DISPLAY"
 fi
 
-port=$((20000 + RANDOM % 20000))
-"$bin/marivo-table" window --seed "$seed" --port "$port" >"$out/table.log" 2>&1 &
+"$bin/marivo-table" window --seed "$seed" --port 0 >"$out/table.log" 2>&1 &
 pids+=($!)
+port=""
+for _ in $(seq 100); do
+  port=$(sed -n 's#.*serving on http://127.0.0.1:\([0-9]*\)/.*#\1#p' "$out/table.log")
+  [ -n "$port" ] && break
+  sleep 0.1
+done
 echo "demo: the Marivo reference table (seed $seed) is open; Kelvora takes over in a moment."
-sleep 2
 "$bin/kelvora-autoplay" --games "$games" --speed 1 | sed 's/^/kelvora: /'
 
 state() {
@@ -45,12 +49,14 @@ state() {
   sed '1,/^\r\{0,1\}$/d' <&6
   exec 6<&-
 }
-json=$(state || true)
+json=""
+[ -n "$port" ] && json=$(state || true)
 if [ -n "$json" ]; then
   field() { sed -n "s/.*\"$1\":\([0-9]*\).*/\1/p" <<<"$json"; }
   echo "table: games $(field games), tokens $(field tokensTotal), clicks $(field clicks)," \
        "moves judged $(field moves), off the rules $(field offRule), missed clicks $(field misses)"
 fi
-if import -window root "$out/kelvora-demo.png" 2>/dev/null; then
+win=$(xdotool search --classname '^marivo-table$' 2>/dev/null | head -n1 || true)
+if import -window "${win:-root}" "$out/kelvora-demo.png" 2>/dev/null; then
   echo "demo: screenshot in $out/kelvora-demo.png"
 fi

@@ -15,7 +15,7 @@ struct AutoPlayResult {
   int games = 0;
   int tokens = 0;
   int highScore = 0;
-  int moves = 0;
+  int moves = 0;  // action lists handed to move execution
   std::string stopReason;
 };
 

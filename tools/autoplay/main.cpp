@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
   });
-  std::printf("stopped: %s; %d games, %d tokens, high score %d, %d moves\n",
+  std::printf("stopped: %s; %d games, %d tokens, high score %d, %d decisions played\n",
               result.stopReason.c_str(), result.games, result.tokens, result.highScore,
               result.moves);
   return 0;
