@@ -44,6 +44,8 @@ void SetPlatform(const Platform& platform) {
 ScopedPlatform::ScopedPlatform(const Platform& platform) : saved_(ThePlatform()) {
   SetPlatform(platform);
 }
-ScopedPlatform::~ScopedPlatform() { ThePlatform() = saved_; }
+ScopedPlatform::~ScopedPlatform() {
+  ThePlatform() = saved_;
+}
 
 }  // namespace kelvora
