@@ -84,7 +84,8 @@ TEST(TableAppArt, ButtonsContinueTheSkinAndTheirLooksDiffer) {
   }
   const auto differ = [](int a, int b) {
     const kelvora::DibImagePtr x = Load(a), y = Load(b);
-    return std::memcmp(x->PixelRow(x->Height() - 1), y->PixelRow(y->Height() - 1),
+    // Row 0 is the first in memory: compare every pixel row from there.
+    return std::memcmp(x->PixelRow(0), y->PixelRow(0),
                        x->BytesPerRow() * static_cast<std::size_t>(x->Height())) != 0;
   };
   // Normal, hover, pressed and disabled of one button, and two labels, all differ.
