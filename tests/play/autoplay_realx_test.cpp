@@ -27,7 +27,7 @@ TEST(AutoPlayRealX, PlaysTwoGamesOfTheTableWindowByTheRules) {
   const int port = tableapp_test::ReadServedPort(table);
   ASSERT_GT(port, 0);
 
-  tableapp_test::Child player({KELVORA_AUTOPLAY_BIN, "--games", "2", "--speed", "1"}, {display});
+  tableapp_test::Child player({KELVORA_AUTOPLAY_BIN, "--games", "2", "--speed", "2"}, {display});
   std::string out;
   ASSERT_EQ(player.Finish(&out, std::chrono::minutes(4)), 0) << out;
   EXPECT_NE(out.find("stopped: played the games asked for; 2 games"), std::string::npos) << out;
@@ -39,7 +39,7 @@ TEST(AutoPlayRealX, PlaysTwoGamesOfTheTableWindowByTheRules) {
   EXPECT_EQ(state->Get("games")->Int(), 2);
   EXPECT_EQ(state->Get("kind")->Int(), 2);  // the last game was finished to its game-over screen
   EXPECT_EQ(state->Get("offRule")->Int(), 0);
-  EXPECT_EQ(state->Get("misses")->Int(), 0);
+  EXPECT_EQ(state->Get("misses")->Int(), 0) << reply.body;
   EXPECT_GT(state->Get("moves")->Int(), 20);
 }
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <system_error>
 
 // Before RealXSupport.h, which brings in the X headers and their macros.
 #include "table/Game.h"
@@ -68,7 +69,10 @@ TEST(ReadingBrowser, ZoomedPageIsResetAndReadExactly) {
   ASSERT_GT(port, 0);
   const auto dir =
       std::filesystem::temp_directory_path() / ("reading_browser_" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
+  {
+    std::error_code ignored;  // a browser child may still be writing; leftovers are harmless
+    std::filesystem::remove_all(dir, ignored);
+  }
   tableapp_test::Child chromium(
       {"/usr/bin/chromium", "--no-sandbox", "--test-type", "--disable-gpu",
        "--disable-background-networking", "--disable-component-update", "--disable-sync",
@@ -142,7 +146,10 @@ TEST(ReadingBrowser, ZoomedPageIsResetAndReadExactly) {
 
   chromium.Stop();
   ResetScreenState();
-  std::filesystem::remove_all(dir);
+  {
+    std::error_code ignored;  // a browser child may still be writing; leftovers are harmless
+    std::filesystem::remove_all(dir, ignored);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <system_error>
 
 #include "tests/table_app/TestSupport.h"
 
@@ -20,7 +21,10 @@ class InspectProgramTest : public ::testing::Test {
              ("reading_inspect_" + std::to_string(::getpid()))) {
     std::filesystem::create_directories(dir_);
   }
-  ~InspectProgramTest() override { std::filesystem::remove_all(dir_); }
+  ~InspectProgramTest() override {
+    std::error_code ignored;  // a temporary folder left behind is harmless
+    std::filesystem::remove_all(dir_, ignored);
+  }
   // Runs a program to its end; its status, with its standard output in out.
   static int Run(const std::vector<std::string>& argv, std::string* out) {
     tableapp_test::Child child(argv);

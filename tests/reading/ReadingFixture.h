@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/sim/SimDesktop.h"
@@ -20,7 +21,10 @@ class SimFixture : public ::testing::Test {
     dir_ = std::filesystem::temp_directory_path() /
            ("kelvora_reading_" + std::to_string(::getpid()) + "_" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
+    {
+      std::error_code ignored;  // a temporary folder left behind is harmless
+      std::filesystem::remove_all(dir_, ignored);
+    }
     std::filesystem::create_directories(dir_);
     desk_.SetExecutableDir(dir_.string() + "/");
     ResetScreenState();

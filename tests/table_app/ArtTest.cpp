@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 
 #include "image/DibImageBMP.h"
 #include "resources/ResourceTable.h"
@@ -54,7 +55,10 @@ TEST(TableAppArt, CommittedBitmapsAreWhatTheGeneratorDraws) {
     const std::string name = std::to_string(art.id) + ".bmp";
     EXPECT_EQ(Bytes(dir / name), Bytes(kBitmaps / name)) << name << " is stale: run make-art";
   }
-  fs::remove_all(dir);
+  {
+    std::error_code ignored;  // a temporary folder left behind is harmless
+    fs::remove_all(dir, ignored);
+  }
 }
 
 TEST(TableAppArt, SizesDepthsAndEmbedding) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <system_error>
 
 #include "image/DibImageBMP.h"
 #include "table/Game.h"
@@ -61,7 +62,10 @@ TEST(TableAppBrowser, PageDrawsTheFrameOneToOne) {
   Child convert({"/usr/bin/convert", png, "-type", "TrueColor", "BMP3:" + bmp});
   ASSERT_EQ(convert.Finish(nullptr, 30s), 0);
   const kelvora::DibImagePtr shot = kelvora::ReadBmpFile(bmp);
-  std::filesystem::remove_all(dir);
+  {
+    std::error_code ignored;  // a browser child may still be writing; leftovers are harmless
+    std::filesystem::remove_all(dir, ignored);
+  }
   ASSERT_TRUE(shot);
   ASSERT_GE(shot->Width(), kCanvasX + marivo::kAreaWidth);
   ASSERT_GE(shot->Height(), kCanvasY + marivo::kAreaHeight);
@@ -157,7 +161,10 @@ TEST(TableAppBrowser, APersonsClickOnThePageReachesTheGame) {
       },
       10s));
   chromium.Stop();
-  std::filesystem::remove_all(dir);
+  {
+    std::error_code ignored;  // a browser child may still be writing; leftovers are harmless
+    std::filesystem::remove_all(dir, ignored);
+  }
 }
 
 }  // namespace

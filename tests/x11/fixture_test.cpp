@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 #include "tests/support/XvfbServer.h"
 #include "tests/x11/TestWindow.h"
@@ -66,7 +67,10 @@ TEST(XvfbFixture, RunsProgramsOnItsDisplayAndStopsEverything) {
     EXPECT_NE(kill(sleeper, 0), 0) << "a stopped child is reaped";
   }
   EXPECT_TRUE(WaitFor([&] { return !Accepts(display); })) << "the server is gone";
-  std::filesystem::remove_all(dir);
+  {
+    std::error_code ignored;  // a temporary folder left behind is harmless
+    std::filesystem::remove_all(dir, ignored);
+  }
 }
 
 }  // namespace
