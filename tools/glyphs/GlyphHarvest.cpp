@@ -11,6 +11,7 @@
 #include "screen/Capture.h"
 #include "screen/GameScreen.h"
 #include "screen/TextRecog.h"
+#include "table/Font.h"
 #include "table/Game.h"
 #include "table/Render.h"
 
@@ -52,22 +53,13 @@ struct SetInfo {
 };
 const SetInfo kSets[] = {{kGlyphSetRanks, 60, &kRankSlots}, {kGlyphSetNumbers, 75, &kNumberSlots}};
 
-// The characters a card's rank is printed with (the ten as two glyphs that both read 'T').
+// The characters a card's rank is printed with, as the table's own rank font says (the ten is
+// two glyphs that both read 'T'). The characters do not depend on the suit.
 std::string RankText(int rank) {
-  switch (rank) {
-    case 10:
-      return "TT";
-    case 11:
-      return "J";
-    case 12:
-      return "Q";
-    case 13:
-      return "K";
-    case 14:
-      return "A";
-    default:
-      return std::string(1, static_cast<char>('0' + rank));
-  }
+  std::string text;
+  for (const marivo::GlyphPattern* g : marivo::RankGlyphs(rank, 0))
+    if (g) text += g->ch;
+  return text;
 }
 
 // What one glyph picture is: its set and character, from the screen's truth.
