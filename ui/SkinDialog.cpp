@@ -1,0 +1,153 @@
+#include "ui/SkinDialog.h"
+
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+
+#include <algorithm>
+
+#include "ui/BufferDC.h"
+#include "ui/DibWx.h"
+
+namespace kelvora {
+
+CSkinDialog::CSkinDialog(wxWindow* parent, wxWindowID id, const wxString& title, int skinId,
+                         const wxPoint& pos, long style) {
+  SetBackgroundStyle(wxBG_STYLE_PAINT);  // the paint covers the whole client area
+  Create(parent, id, title, pos, wxDefaultSize, style);
+  const wxImage skin = LoadResourceImage(skinId);
+  if (skin.IsOk()) skin_ = wxBitmap(skin);
+  const wxSize size = skin_.IsOk() ? skin_.GetSize() : wxSize(kSkinWidth, kSkinHeight);
+  SetClientSize(size);
+
+  const auto place = [](int id) {
+    for (const ButtonPlace& p : kButtonPlaces)
+      if (p.id == id) return wxPoint(p.at.x, p.at.y);
+    return wxDefaultPosition;
+  };
+  autoPlay_ = new CBitmapBtn(this, kIdAutoPlay, "AutoPlay", place(kIdAutoPlay));
+  playHint_ = new CBitmapBtn(this, kIdPlayHint, "Play Hint", place(kIdPlayHint));
+  showHint_ = new CBitmapBtn(this, kIdShowHint, "Show Hint", place(kIdShowHint));
+  collapse_ = new CBitmapBtn(this, kIdCollapse, "Collapse", place(kIdCollapse));
+  autoPlay_->LoadBitmaps(kAutoPlayBitmaps);
+  playHint_->LoadBitmaps(kPlayHintBitmaps);
+  showHint_->LoadBitmaps(kShowHintBitmaps);
+  collapse_->LoadBitmaps(kCollapseBitmaps);
+
+  expanded_ = true;
+  const wxSize client = GetClientSize();
+  slots_ = ComputeSlotRects(client.x > 0 ? client.x : size.x, client.y > 0 ? client.y : size.y);
+  Bind(wxEVT_PAINT, &CSkinDialog::OnPaint, this);
+  Bind(wxEVT_SIZE, &CSkinDialog::OnSize, this);
+}
+
+CSkinDialog::~CSkinDialog() = default;
+
+bool CSkinDialog::SetStatusText(unsigned slot, const std::string& text, bool repaint) {
+  if (slot >= kStatusSlots) return false;
+  texts_[slot] = text;
+  if (repaint) {
+    const Rect& r = slots_[slot];
+    RefreshRect(wxRect(r.left, r.top, r.Width(), r.Height()), true);
+  }
+  return true;
+}
+
+std::string CSkinDialog::GetStatusSlot(unsigned slot) const {
+  return slot < kStatusSlots ? texts_[slot] : std::string();
+}
+
+void CSkinDialog::SetAutoPlayLook(bool on) {
+  if (on) {
+    autoPlay_->LoadBitmaps(kStopBitmaps);
+    showHint_->Enable(false);
+    playHint_->Enable(false);
+  } else {
+    autoPlay_->LoadBitmaps(kAutoPlayBitmaps);
+    showHint_->Enable(expanded_);
+    playHint_->Enable(true);
+  }
+  Repaint();
+}
+
+void CSkinDialog::SetCollapseLook(bool expanded) {
+  expanded_ = expanded;
+  collapse_->LoadBitmaps(expanded ? kCollapseBitmaps : kExpandBitmaps);
+  Repaint();
+}
+
+void CSkinDialog::Repaint() {
+  Update();
+  Refresh(true);
+}
+
+void CSkinDialog::SetTextFont(const wxString& face, int points, bool bold, bool italic) {
+  wxFont font(wxFontInfo(wxSize(0, FontPixelHeight(points)))
+                  .FaceName(face)
+                  .Bold(bold)
+                  .Italic(italic)
+                  .Family(wxFONTFAMILY_SWISS));
+  if (!font.IsOk() || font.GetFaceName().CmpNoCase(face) != 0) {
+    // Not a face the system lists: its metric-compatible stand-in.
+    font = wxFont(wxFontInfo(wxSize(0, FontPixelHeight(points)))
+                      .FaceName(kStatusFontFallback)
+                      .Bold(bold)
+                      .Italic(italic)
+                      .Family(wxFONTFAMILY_SWISS));
+  }
+  font_ = font;
+}
+
+void CSkinDialog::SetRankPicture(const DibImage* picture) {
+  rank_ = wxBitmap();
+  if (!picture || picture->Empty()) return;
+  wxImage image = DibToWxImage(*picture);
+  if (!image.IsOk()) return;
+  const int w = std::min(image.GetWidth(), kRankSourceWidth);
+  const int h = std::min(image.GetHeight(), kRankSourceHeight);
+  image = image.GetSubImage(wxRect(0, 0, w, h));
+  // A smaller badge is stretched by the same factors as a full one.
+  const int dw = w * kRankRect.Width() / kRankSourceWidth;
+  const int dh = h * kRankRect.Height() / kRankSourceHeight;
+  if (dw <= 0 || dh <= 0) return;
+  rank_ = wxBitmap(image.Scale(dw, dh, wxIMAGE_QUALITY_NEAREST));
+  RefreshRect(wxRect(kRankRect.left, kRankRect.top, kRankRect.Width(), kRankRect.Height()), false);
+}
+
+void CSkinDialog::OnPaint(wxPaintEvent&) {
+  CBufferDC dc(this);
+  PaintSkin(dc);
+}
+
+void CSkinDialog::PaintSkin(wxDC& dc) {
+  const wxSize client = GetClientSize();
+  dc.SetBackground(*wxBLACK_BRUSH);
+  dc.Clear();
+  if (skin_.IsOk()) {
+    wxMemoryDC skin(skin_);
+    const int top = expanded_ ? 0 : collapseOffset_;
+    const int w = std::min(client.x, skin_.GetWidth());
+    const int h = std::min(client.y, skin_.GetHeight() - top);
+    if (w > 0 && h > 0) dc.Blit(0, 0, w, h, &skin, 0, top);
+  }
+  if (!font_.IsOk()) SetTextFont(kStatusFontFace, kStatusFontPoints, false, false);
+  dc.SetFont(font_);
+  dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+  for (unsigned slot = 0; slot < kStatusSlots; ++slot) {
+    if (texts_[slot].empty()) continue;
+    const Rect& r = slots_[slot];
+    if (r.Width() <= 0 || r.Height() <= 0) continue;
+    dc.SetTextForeground(SlotTextIsBlack(slot) ? *wxBLACK : *wxWHITE);
+    wxDCClipper clip(dc, wxRect(r.left, r.top, r.Width(), r.Height()));
+    dc.DrawText(wxString::FromUTF8(texts_[slot]), r.left, r.top);
+  }
+  if (rank_.IsOk()) dc.DrawBitmap(rank_, kRankRect.left, kRankRect.top, false);
+}
+
+void CSkinDialog::OnSize(wxSizeEvent& event) {
+  event.Skip();
+  const wxSize client = GetClientSize();
+  if (client.y > 0) slots_ = ComputeSlotRects(client.x, client.y);
+  Refresh(false);
+}
+
+}  // namespace kelvora

@@ -1,0 +1,94 @@
+#pragma once
+// The skinned main window: its whole client area is the skin bitmap, its four buttons are
+// CBitmapBtn pictures, and six status texts are drawn straight onto the skin. It is a frame
+// (not a dialog) so that the main window can carry its menu bar; the derived main window adds
+// the controller, the display panel and the menus.
+#include <wx/bitmap.h>
+#include <wx/font.h>
+#include <wx/frame.h>
+
+#include <array>
+#include <string>
+
+#include "image/DibImage.h"
+#include "ui/BitmapBtn.h"
+#include "ui/SkinLayout.h"
+
+namespace kelvora {
+
+// A captioned window with system menu and minimise box, not resizable by the user.
+inline constexpr long kSkinDialogStyle =
+    wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX | wxCLIP_CHILDREN;
+
+class CSkinDialog : public wxFrame {
+ public:
+  // Creates the window with a client area of the skin's size, the four buttons at their
+  // places (AutoPlay 1003, Play Hint 1005, Show Hint 1004, Collapse 1006) with their pictures,
+  // six empty status texts; the window is expanded. Shown by the caller.
+  CSkinDialog(wxWindow* parent, wxWindowID id, const wxString& title, int skinId = kSkinBitmap,
+              const wxPoint& pos = wxDefaultPosition, long style = kSkinDialogStyle);
+  ~CSkinDialog() override;
+
+  // Sets the text of status slot 0..5 (UTF-8); with repaint the slot's rectangle is redrawn.
+  // False, and nothing changes, for a slot above 5.
+  using wxFrame::SetStatusText;
+  bool SetStatusText(unsigned slot, const std::string& text, bool repaint);
+  // The text of a slot; empty above 5.
+  std::string GetStatusSlot(unsigned slot) const;
+  // Where each slot's text is drawn (client coordinates, right and bottom exclusive); follows
+  // the client size.
+  const SlotRects& GetSlotRects() const { return slots_; }
+
+  // AutoPlay shows Stop and the two hint buttons are disabled while auto-play runs; off: the
+  // Autoplay pictures, Play Hint enabled, Show Hint enabled only while expanded.
+  virtual void SetAutoPlayLook(bool on);
+  // Records expanded or collapsed, gives button 1006 the Collapse (expanded) or Expand
+  // (collapsed) pictures and repaints. Moving the buttons and the window's height is the
+  // caller's.
+  virtual void SetCollapseLook(bool expanded);
+
+  // Replaces the status font: pixel height points x 96 / 72 whatever the screen's dpi. A face
+  // the system does not know falls back to Liberation Sans (metrics of Arial).
+  void SetTextFont(const wxString& face, int points, bool bold, bool italic);
+  const wxFont& GetTextFont() const { return font_; }
+
+  // The player's rank badge (a copy is kept); its top-left 61 x 15 pixels are stretched onto
+  // (112, 206, 61 x 11). nullptr or an empty picture: the skin shows there.
+  void SetRankPicture(const DibImage* picture);
+
+  bool IsExpanded() const { return expanded_; }
+  void SetExpanded(bool expanded) { expanded_ = expanded; }
+  // The skin row drawn at the top while collapsed (232).
+  int GetCollapseOffset() const { return collapseOffset_; }
+  void SetCollapseOffset(int rows) { collapseOffset_ = rows; }
+
+  CBitmapBtn* AutoPlayButton() const { return autoPlay_; }
+  CBitmapBtn* PlayHintButton() const { return playHint_; }
+  CBitmapBtn* ShowHintButton() const { return showHint_; }
+  CBitmapBtn* CollapseButton() const { return collapse_; }
+  const wxBitmap& GetSkin() const { return skin_; }
+
+ protected:
+  // Paints the client area: the skin, the status texts, the rank badge. The main window paints
+  // its icon instead while minimised.
+  virtual void PaintSkin(wxDC& dc);
+
+ private:
+  void OnPaint(wxPaintEvent& event);
+  void OnSize(wxSizeEvent& event);
+  void Repaint();
+
+  CBitmapBtn* autoPlay_ = nullptr;
+  CBitmapBtn* playHint_ = nullptr;
+  CBitmapBtn* showHint_ = nullptr;
+  CBitmapBtn* collapse_ = nullptr;
+  std::array<std::string, kStatusSlots> texts_;
+  SlotRects slots_{};
+  wxBitmap skin_;
+  wxBitmap rank_;
+  wxFont font_;
+  bool expanded_ = true;
+  int collapseOffset_ = kCollapseOffset;
+};
+
+}  // namespace kelvora

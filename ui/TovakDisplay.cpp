@@ -1,0 +1,75 @@
+#include "ui/TovakDisplay.h"
+
+#include "ui/BufferDC.h"
+#include "ui/DibWx.h"
+
+namespace kelvora {
+
+namespace {
+// The marker picture is 23 x 23; its centre lies 12 pixels in from its corner.
+constexpr int kMarkerHalf = 12;
+}  // namespace
+
+TovakDisplay::TovakDisplay(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                           int skinId) {
+  SetBackgroundStyle(wxBG_STYLE_PAINT);  // the paint covers the panel; nothing is erased
+  Create(parent, id, pos, size, wxBORDER_NONE);
+  const wxImage skin = LoadResourceImage(skinId);
+  if (skin.IsOk()) skin_ = wxBitmap(skin);
+  marker_.Create(LoadResourceImage(kMarkerBitmap));
+  Bind(wxEVT_PAINT, &TovakDisplay::OnPaint, this);
+}
+
+void TovakDisplay::SetSignature(const std::string& signature) {
+  model_.SetSignature(signature);
+  Refresh(false);
+}
+
+void TovakDisplay::SetElementPicture(int element, std::shared_ptr<const DibImage> picture) {
+  if (element < 0 || element >= kDisplayElements) return;
+  if (picture == elementSources_[element]) return;
+  elementSources_[element] = std::move(picture);
+  if (elementSources_[element])
+    elements_[element].Create(*elementSources_[element]);
+  else
+    elements_[element].Release();
+}
+
+void TovakDisplay::SetPickArea(std::shared_ptr<const DibImage> picture, const Rect& rect) {
+  model_.SetPickRect(rect);
+  if (picture == pickSource_) return;
+  pickSource_ = std::move(picture);
+  if (pickSource_)
+    pick_.Create(*pickSource_);
+  else
+    pick_.Release();
+}
+
+void TovakDisplay::ShowHint(const std::vector<std::int32_t>& actions, Point target) {
+  model_.ShowHint(actions, target);
+  Refresh(false);
+}
+
+void TovakDisplay::OnPaint(wxPaintEvent&) {
+  CBufferDC dc(this);
+  // The skin under the panel, so the panel continues the skin's DISPLAY frame.
+  if (skin_.IsOk()) {
+    dc.DrawBitmap(skin_, -kDisplayRect.left, -kDisplayRect.top, false);
+  } else {
+    dc.SetBackground(*wxBLACK_BRUSH);
+    dc.Clear();
+  }
+  const DisplayPaint paint = model_.Paint(alwaysHint_);
+  ++paints_;
+  if (paint.element >= 0) {
+    const Point at = ElementPosition(paint.element);
+    elements_[paint.element].DrawTransparent(dc, at.x, at.y);
+  } else if (paint.pickArea) {
+    pick_.StretchTransparent(dc, kPickAreaAt.x, kPickAreaAt.y, paint.pickWidth, paint.pickHeight);
+  }
+  if (paint.marker)
+    marker_.DrawTransparent(dc, paint.markerCentre.x - kMarkerHalf,
+                            paint.markerCentre.y - kMarkerHalf);
+}
+
+}  // namespace kelvora
