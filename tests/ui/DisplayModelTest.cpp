@@ -1,0 +1,153 @@
+// The display panel's rules and the skin's slot geometry, without a display.
+#include "ui/DisplayModel.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ui/SkinLayout.h"
+
+namespace kelvora {
+namespace {
+
+std::string Signature(std::initializer_list<int> visible) {
+  std::string s(20, '.');
+  for (int i : visible) s[i] = 'X';
+  return s;
+}
+
+TEST(SlotRects, FollowTheClientSize) {
+  const SlotRects expanded = ComputeSlotRects(227, 328);
+  const SlotRects want{{{9, 309, 152, 326},
+                        {168, 309, 227, 324},
+                        {18, 190, 120, 203},
+                        {112, 190, 222, 203},
+                        {9, 203, 111, 218},
+                        {112, 203, 222, 218}}};
+  EXPECT_EQ(expanded, want);
+  // Collapsed: the status line and the clock stay on the bottom line; the statistics leave.
+  const SlotRects collapsed = ComputeSlotRects(227, 96);
+  EXPECT_EQ(collapsed[0], (Rect{9, 77, 152, 94}));
+  EXPECT_EQ(collapsed[1], (Rect{168, 77, 227, 92}));
+  for (int slot = 2; slot < 6; ++slot) EXPECT_LT(collapsed[slot].bottom, 0) << slot;
+}
+
+TEST(DisplayModel, ElementPositionsOfFiveToThirteenAreDistinct) {
+  for (int a = 5; a <= 13; ++a)
+    for (int b = a + 1; b <= 13; ++b)
+      EXPECT_NE(ElementPosition(a), ElementPosition(b)) << a << " " << b;
+}
+
+struct HintCase {
+  const char* name;
+  Rect pick;
+  std::vector<std::int32_t> actions;
+  Point target;
+  Point marker;
+};
+
+TEST(DisplayModel, HintMarkerPlaces) {
+  const Rect big{100, 200, 519, 519};    // 420 x 320: drawn at half size
+  const Rect small{100, 200, 199, 249};  // 100 x 50: drawn 1:1
+  const HintCase cases[] = {
+      {"pick spot at the area's corner", big, {19}, {100, 200}, {1, 6}},
+      {"pick spot halfway, scaled", big, {19}, {310, 360}, {106, 86}},
+      {"pick spot in a small area", small, {19}, {150, 225}, {51, 31}},
+      {"no decision", big, {19}, {-1, -1}, kNoMarker},
+      {"no pick area", Rect{0, 0, -1, -1}, {19}, {5, 5}, kNoMarker},
+      {"a button", big, {7}, {-1, -1}, {62, 60}},
+      {"power-up 12 has a place of its own", big, {12}, {-1, -1}, {61, 61}},
+      {"only the first code counts", big, {3, 19}, {310, 360}, {60, 80}},
+      {"empty list", big, {}, {310, 360}, kNoMarker},
+  };
+  for (const HintCase& c : cases) {
+    DisplayModel model;
+    model.SetPickRect(c.pick);
+    model.ShowHint(c.actions, c.target);
+    EXPECT_EQ(model.HintMarker(), c.marker) << c.name;
+  }
+}
+
+TEST(DisplayModel, PickAreaIsDrawnAtMostAt210By160) {
+  DisplayModel model;
+  model.SetSignature(Signature({17}));
+  model.SetPickRect({100, 200, 519, 519});
+  DisplayPaint paint = model.Paint(true);
+  EXPECT_TRUE(paint.pickArea);
+  EXPECT_EQ(paint.pickWidth, 210);
+  EXPECT_EQ(paint.pickHeight, 160);
+  model.SetPickRect({0, 0, 99, 49});
+  paint = model.Paint(true);
+  EXPECT_EQ(paint.pickWidth, 100);
+  EXPECT_EQ(paint.pickHeight, 50);
+}
+
+struct ChoiceCase {
+  const char* name;
+  std::string signature;
+  std::vector<std::int32_t> hint;
+  int element;  // -1: the pick area
+};
+
+TEST(DisplayModel, WhichPictureAPaintShows) {
+  const ChoiceCase cases[] = {
+      {"end of a game wins over the hint", Signature({5, 7}), {7}, 5},
+      {"the first of 0..5", Signature({2, 0, 4}), {}, 0},
+      {"the hinted button among several", Signature({7, 9}), {9}, 9},
+      {"power-up 12 beside 11", Signature({11, 12}), {12}, 12},
+      {"a visible button that is not hinted", Signature({8}), {7}, -1},
+      {"the pick area", Signature({17}), {19}, -1},
+  };
+  for (const ChoiceCase& c : cases) {
+    DisplayModel model;
+    model.SetPickRect({0, 0, 99, 99});
+    model.SetSignature(c.signature);
+    model.ShowHint(c.hint, {10, 10});
+    const DisplayPaint paint = model.Paint(true);
+    EXPECT_EQ(paint.element, c.element) << c.name;
+    EXPECT_EQ(paint.pickArea, c.element < 0) << c.name;
+  }
+}
+
+std::string MarkerPattern(DisplayModel& model, bool alwaysHint, int paints) {
+  std::string drawn;
+  for (int i = 0; i < paints; ++i) drawn += model.Paint(alwaysHint).marker ? '1' : '0';
+  return drawn;
+}
+
+TEST(DisplayModel, MarkerBlinksAndGoesAfterItsPaints) {
+  DisplayModel model;
+  model.SetSignature(Signature({17}));
+  model.ShowHint({7}, {-1, -1});
+  EXPECT_EQ(MarkerPattern(model, true, 10), "1010101000");
+  EXPECT_EQ(model.HintMarker(), kNoMarker);
+
+  // AlwaysHint off: the first paint shows it, the next does not.
+  DisplayModel once;
+  once.SetSignature(Signature({17}));
+  once.ShowHint({7}, {-1, -1});
+  EXPECT_EQ(MarkerPattern(once, false, 3), "100");
+}
+
+TEST(DisplayModel, SameHintKeepsTheBlinkANewOneShowsAtOnce) {
+  DisplayModel model;
+  model.SetSignature(Signature({17}));
+  model.ShowHint({7}, {-1, -1});
+  EXPECT_EQ(MarkerPattern(model, true, 1), "1");
+  model.ShowHint({7}, {-1, -1});  // the standing hint again: the phase runs on
+  EXPECT_EQ(MarkerPattern(model, true, 2), "01");
+  model.ShowHint({9}, {-1, -1});  // a new place: drawn at the next paint
+  EXPECT_EQ(MarkerPattern(model, true, 2), "10");
+}
+
+TEST(DisplayModel, EmptySignatureShowsOnlyTheBackground) {
+  DisplayModel model;
+  model.ShowHint({7}, {-1, -1});
+  EXPECT_EQ(model.Paint(true), DisplayPaint{});
+  EXPECT_EQ(model.PaintCount(), 0);
+  EXPECT_EQ(model.HintMarker(), (Point{62, 60}));
+}
+
+}  // namespace
+}  // namespace kelvora
