@@ -81,19 +81,16 @@ void CSkinDialog::Repaint() {
 }
 
 void CSkinDialog::SetTextFont(const wxString& face, int points, bool bold, bool italic) {
-  wxFont font(wxFontInfo(wxSize(0, FontPixelHeight(points)))
-                  .FaceName(face)
-                  .Bold(bold)
-                  .Italic(italic)
-                  .Family(wxFONTFAMILY_SWISS));
-  if (!font.IsOk() || font.GetFaceName().CmpNoCase(face) != 0) {
-    // Not a face the system lists: its metric-compatible stand-in.
-    font = wxFont(wxFontInfo(wxSize(0, FontPixelHeight(points)))
-                      .FaceName(kStatusFontFallback)
-                      .Bold(bold)
-                      .Italic(italic)
-                      .Family(wxFONTFAMILY_SWISS));
-  }
+  // The toolkit's pixel sizes measure the line, not the em; a point size at the toolkit's
+  // 96 dpi gives the em height points x 96 / 72 (rounded) exactly.
+  const float size = static_cast<float>(FontPixelHeight(points)) * 72.0f / 96.0f;
+  const auto make = [&](const wxString& name) {
+    return wxFont(
+        wxFontInfo(size).FaceName(name).Bold(bold).Italic(italic).Family(wxFONTFAMILY_SWISS));
+  };
+  wxFont font = make(face);
+  // Not a face the system knows: its metric-compatible stand-in.
+  if (!font.IsOk() || font.GetFaceName().CmpNoCase(face) != 0) font = make(kStatusFontFallback);
   font_ = font;
 }
 

@@ -186,6 +186,17 @@ TEST_F(SkinWindow, DrawsSkinStatusTextsAndRankBadge) {
   skip.push_back(ToWx(kRankRect));
   EXPECT_EQ(SkinMismatches(client, 0, skip), 0);
 
+  // 10-point Arial at 96 dpi (13 pixels to the em): "Searching for game area" is about as
+  // wide as slot 0.
+  int left = 227, right = -1;
+  for (int y = slots[0].top; y < slots[0].bottom; ++y)
+    for (int x = slots[0].left; x < slots[0].right; ++x)
+      if (std::max({client.GetRed(x, y), client.GetGreen(x, y), client.GetBlue(x, y)}) < 100) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  EXPECT_GE(right - left + 1, 130) << "font " << window_->GetTextFont().GetFaceName();
+
   const struct {
     wxPoint at;
     unsigned long rgb;  // 0xRRGGBB
