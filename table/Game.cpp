@@ -321,12 +321,14 @@ struct Game::Impl {
   }
 };
 
-Game::Game(std::uint32_t seed) : impl_(std::make_shared<Impl>(seed)) {
+Game::Game(std::uint32_t seed, RuleOptions options)
+    : options_(options), impl_(std::make_shared<Impl>(seed)) {
   Rebuild();
 }
 
 Game::Game(const Game& other)
     : view_(other.view_),
+      options_(other.options_),
       stats_(other.stats_),
       clicks_(other.clicks_),
       impl_(other.impl_ ? std::make_shared<Impl>(*other.impl_) : nullptr) {}
@@ -334,6 +336,7 @@ Game::Game(const Game& other)
 Game& Game::operator=(const Game& other) {
   if (this != &other) {
     view_ = other.view_;
+    options_ = other.options_;
     stats_ = other.stats_;
     clicks_ = other.clicks_;
     impl_ = other.impl_ ? std::make_shared<Impl>(*other.impl_) : nullptr;
@@ -380,7 +383,7 @@ void Game::Click(AreaPoint p, std::uint32_t t) {
     return;
   }
   ++stats_.moves;
-  if (!FollowsRules(view_, hit)) ++stats_.offRule;
+  if (!FollowsRules(view_, hit, options_)) ++stats_.offRule;
   impl_->Act(hit >= kHitTile ? 17 : hit, stats_.games, stats_.tokensTotal);
   Rebuild();
 }
@@ -401,7 +404,7 @@ std::vector<HandCard> Game::Hand() const {
 }
 
 std::vector<AreaPoint> Game::CorrectClickPoints() const {
-  const Prescription p = PrescribeFor(view_);
+  const Prescription p = PrescribeFor(view_, options_);
   if (p.anyTile) return TilePoints(view_);
   if (p.element < 0) return {};
   const AreaRect r = ElementRect(view_, p.element);

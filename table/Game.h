@@ -30,7 +30,8 @@ struct GameStats {
 
 class Game {
  public:
-  explicit Game(std::uint32_t seed);
+  // options: what the player plays by, and so what every click is judged by.
+  explicit Game(std::uint32_t seed, RuleOptions options = {});
   // A copy is an independent game in the same state (the state is deep-copied).
   Game(const Game& other);
   Game& operator=(const Game& other);
@@ -47,6 +48,7 @@ class Game {
   // What Kelvora should read: 20 characters 'X' or '.'.
   std::string Signature() const;
   const GameStats& Stats() const { return stats_; }
+  RuleOptions Options() const { return options_; }
   // The last 50 clicks, oldest first (Stats().clicks counts them all).
   const std::vector<ClickRecord>& Clicks() const { return clicks_; }
   // The JSON of GET /state.
@@ -68,6 +70,7 @@ class Game {
 
  private:
   View view_;
+  RuleOptions options_;
   GameStats stats_;
   std::vector<ClickRecord> clicks_;
   // The game's own state lives in the implementation.

@@ -46,6 +46,11 @@ std::string Game::StateJson() const {
   Int(out, "misses", stats_.misses);
   Int(out, "moves", stats_.moves);
   Int(out, "offRule", stats_.offRule);
+  // The options the clicks are judged by.
+  Key(out, "alwaysSplit");
+  out += options_.alwaysSplit ? "true," : "false,";
+  Key(out, "usePowerUps");
+  out += options_.usePowerUps ? "true," : "false,";
   Key(out, "lastClicks");
   out += '[';
   first = true;

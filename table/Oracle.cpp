@@ -50,12 +50,12 @@ std::vector<HandCard> HandOf(const View& view) {
   return hand;
 }
 
-Prescription PrescribeFor(const View& view) {
-  return Prescribe(SignatureOf(view), HandOf(view), view.shown[17] ? view.tiles : 0);
+Prescription PrescribeFor(const View& view, RuleOptions options) {
+  return Prescribe(SignatureOf(view), HandOf(view), view.shown[17] ? view.tiles : 0, options);
 }
 
-bool FollowsRules(const View& view, int hit) {
-  const Prescription p = PrescribeFor(view);
+bool FollowsRules(const View& view, int hit, RuleOptions options) {
+  const Prescription p = PrescribeFor(view, options);
   if (p.anyTile) return hit >= kHitTile && hit < kHitTile + view.tiles;
   return p.element >= 0 && hit == p.element;
 }

@@ -16,10 +16,10 @@ std::string SignatureOf(const View& view);
 // the row holds a card). Empty on every screen but the table.
 std::vector<HandCard> HandOf(const View& view);
 
-// What the rules prescribe for view.
-Prescription PrescribeFor(const View& view);
+// What the rules prescribe for view, played with the given options.
+Prescription PrescribeFor(const View& view, RuleOptions options = {});
 
 // Whether a click that hit `hit` (an element number, or kHitTile + i) follows the rules on view.
-bool FollowsRules(const View& view, int hit);
+bool FollowsRules(const View& view, int hit, RuleOptions options = {});
 
 }  // namespace marivo

@@ -15,9 +15,12 @@ struct HandCard {
   bool operator==(const HandCard&) const = default;
 };
 
+// The two play options the rules are steered by (the player's `alwayssplit` and `usepowerups`):
+// split whenever the split button shows, and use an offered power-up in the banking bands.
 struct RuleOptions {
   bool alwaysSplit = false;
   bool usePowerUps = true;
+  bool operator==(const RuleOptions&) const = default;
 };
 
 // The table button (6..13) the sixteen rules name for signature sig (20 characters) and hand,

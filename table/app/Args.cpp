@@ -30,7 +30,8 @@ std::optional<std::pair<int, int>> ParsePair(const std::string& text, char sep, 
 }  // namespace
 
 const char* UsageLine() {
-  return "usage: marivo-table window [--seed N] [--port P] | serve --port P [--seed N] | "
+  return "usage: marivo-table window [--seed N] [--port P] [--always-split] [--no-powerups] | "
+         "serve --port P [--seed N] [--always-split] [--no-powerups] | "
          "render --seed N --out F.bmp [--window WxH] [--offset X,Y]";
 }
 
@@ -51,10 +52,19 @@ std::optional<Args> ParseArgs(const std::vector<std::string>& argv, std::string*
     return fail("unknown command '" + argv[0] + "'");
 
   bool haveSeed = false;
-  for (std::size_t i = 1; i < argv.size(); i += 2) {
+  for (std::size_t i = 1; i < argv.size(); ++i) {
     const std::string& key = argv[i];
+    // The play options take no value; a played game (window, serve) judges by them.
+    if (key == "--always-split" && args.mode != Mode::kRender) {
+      args.options.alwaysSplit = true;
+      continue;
+    }
+    if (key == "--no-powerups" && args.mode != Mode::kRender) {
+      args.options.usePowerUps = false;
+      continue;
+    }
     if (i + 1 >= argv.size()) return fail("option " + key + " needs a value");
-    const std::string& value = argv[i + 1];
+    const std::string& value = argv[++i];
     if (key == "--seed") {
       const auto n = ParseNumber(value, 0, 0xFFFFFFFFLL);
       if (!n) return fail("--seed takes a number 0..4294967295");

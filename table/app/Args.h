@@ -1,12 +1,14 @@
 #pragma once
 // The command line of marivo-table:
-//   marivo-table window [--seed N] [--port P]
-//   marivo-table serve --port P [--seed N]
+//   marivo-table window [--seed N] [--port P] [--always-split] [--no-powerups]
+//   marivo-table serve --port P [--seed N] [--always-split] [--no-powerups]
 //   marivo-table render --seed N --out F.bmp [--window WxH] [--offset X,Y]
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "table/Rules.h"
 
 namespace marivo::app {
 
@@ -19,6 +21,7 @@ struct Args {
   std::string out;
   std::optional<std::pair<int, int>> window;
   std::optional<std::pair<int, int>> offset;
+  RuleOptions options;  // what the player plays by and the table judges by
 };
 
 // Parses argv[1..]; on failure returns nothing and sets *error to a one-line reason.

@@ -4,7 +4,8 @@
 
 namespace marivo::app {
 
-GameHost::GameHost(std::uint32_t seed) : game_(seed), start_(std::chrono::steady_clock::now()) {}
+GameHost::GameHost(std::uint32_t seed, RuleOptions options)
+    : game_(seed, options), start_(std::chrono::steady_clock::now()) {}
 
 std::uint32_t GameHost::Elapsed() const {
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -14,7 +14,8 @@ namespace marivo::app {
 
 class GameHost {
  public:
-  explicit GameHost(std::uint32_t seed);
+  // options: what the game's judge expects the player to play by.
+  explicit GameHost(std::uint32_t seed, RuleOptions options = {});
 
   // A click at p (game-area coordinates).
   void Click(AreaPoint p);

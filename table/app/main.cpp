@@ -45,7 +45,7 @@ int Serve(const Args& args) {
   sigaddset(&stopSignals, SIGINT);
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-  GameHost host(args.seed);
+  GameHost host(args.seed, args.options);
   HttpServer server(
       [&host](const HttpRequest& r) { return HandleTableRequest(host, r, SiteScope::kFull); });
   if (!StartServer(server, *args.port)) return 1;
@@ -56,7 +56,7 @@ int Serve(const Args& args) {
 }
 
 int Window(const Args& args) {
-  GameHost host(args.seed);
+  GameHost host(args.seed, args.options);
   HttpServer server(
       [&host](const HttpRequest& r) { return HandleTableRequest(host, r, SiteScope::kStateOnly); });
   if (args.port && !StartServer(server, *args.port)) return 1;

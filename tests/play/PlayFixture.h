@@ -34,8 +34,10 @@ class PlayFixture : public ::testing::Test {
     platform_.reset();
   }
 
-  void OpenTable(std::uint32_t seed, Rect rect = {100, 50, 1100, 800}, Point offset = {60, 90}) {
-    table_ = std::make_unique<TableWindow>(desk_, seed, rect, offset);
+  void OpenTable(std::uint32_t seed, Rect rect = {100, 50, 1100, 800}, Point offset = {60, 90},
+                 marivo::RuleOptions options = {}) {
+    table_ =
+        std::make_unique<TableWindow>(desk_, seed, rect, offset, "Marivo", "marivo-table", options);
     desk_.SetForeground(table_->Id());
     screen_ = std::make_unique<GameScreen>();
   }

@@ -5,8 +5,8 @@
 namespace kelvora {
 
 TableWindow::TableWindow(SimDesktop& desk, std::uint32_t seed, Rect rect, Point offset,
-                         const char* title, const char* className)
-    : desk_(desk), game_(seed), offset_(offset) {
+                         const char* title, const char* className, marivo::RuleOptions options)
+    : desk_(desk), game_(seed, options), offset_(offset) {
   SimWindow w;
   w.title = title;
   w.className = className;

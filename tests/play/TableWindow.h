@@ -8,9 +8,11 @@ namespace kelvora {
 
 class TableWindow {
  public:
-  // A window of outer rectangle rect whose game area starts at offset (window coordinates).
+  // A window of outer rectangle rect whose game area starts at offset (window coordinates); the
+  // game judges clicks by options.
   TableWindow(SimDesktop& desk, std::uint32_t seed, Rect rect, Point offset,
-              const char* title = "Marivo", const char* className = "marivo-table");
+              const char* title = "Marivo", const char* className = "marivo-table",
+              marivo::RuleOptions options = {});
   ~TableWindow();
 
   marivo::Game& Game() { return game_; }

@@ -1,5 +1,6 @@
 // Kelvora plays the reference table on the simulated desktop: read, decide, wait for the search,
-// play, as the auto-play tick does, for fifty whole games. The table's oracle judges every click.
+// play, as the auto-play tick does, for fifty whole games spread over the four combinations of
+// alwayssplit and usepowerups. The table's oracle judges every click by the same options.
 #include "PlayFixture.h"
 
 namespace kelvora {
@@ -7,21 +8,28 @@ namespace {
 
 using PlayTable = PlayFixture;
 
-TEST_F(PlayTable, FiftyGamesByTheRules) {
+TEST_F(PlayTable, FiftyGamesByTheRulesUnderEveryOptionCombination) {
   struct Run {
     std::uint32_t seed;
     Rect window;
     Point offset;
     int games;
+    bool alwayssplit;
+    bool usepowerups;
   } runs[] = {
-      {11, {100, 50, 1100, 800}, {60, 90}, 20},
-      {2024, {0, 0, 800, 640}, {20, 40}, 15},
-      {777, {300, 120, 1900, 1060}, {700, 300}, 15},
+      {11, {100, 50, 1100, 800}, {60, 90}, 14, false, true},
+      {2024, {0, 0, 800, 640}, {20, 40}, 12, true, true},
+      {777, {300, 120, 1900, 1060}, {700, 300}, 12, false, false},
+      {4242, {100, 50, 1100, 800}, {60, 90}, 12, true, false},
   };
   for (const Run& run : runs) {
-    SCOPED_TRACE(run.seed);
+    SCOPED_TRACE(::testing::Message() << "seed " << run.seed << " alwayssplit " << run.alwayssplit
+                                      << " usepowerups " << run.usepowerups);
     ResetScreenState();
-    OpenTable(run.seed, run.window, run.offset);
+    TheSettings().alwayssplit = run.alwayssplit;
+    TheSettings().usepowerups = run.usepowerups;
+    TheEngineState().optionsChanged = true;
+    OpenTable(run.seed, run.window, run.offset, {run.alwayssplit, run.usepowerups});
     desk_.Random().Seed(run.seed);
     ThePlayFlags().autoPlayOn = true;
     Engine engine;
@@ -29,6 +37,7 @@ TEST_F(PlayTable, FiftyGamesByTheRules) {
     // Counted as the statistics count: an ending once, re-armed by a game screen in front.
     int seen = 0;
     bool inProgress = true;
+    int splits = 0, powerUps = 0;  // the option-dependent moves played
     for (int tick = 0; tick < 20000 && game.Stats().games < run.games; ++tick) {
       const std::string sig = screen_->ReadScreenState();
       if (sig[1] == 'X' || sig[5] == 'X') {
@@ -43,6 +52,10 @@ TEST_F(PlayTable, FiftyGamesByTheRules) {
         ASSERT_TRUE(WaitForSearch());
         list = engine.DecideMove(sig, st.hand, st.pickSpots);
       }
+      for (std::int32_t a : list) {
+        splits += a == 9;
+        powerUps += a >= 11 && a <= 13;
+      }
       screen_->PlayActionList(list);
       desk_.Advance(301);
     }
@@ -52,6 +65,12 @@ TEST_F(PlayTable, FiftyGamesByTheRules) {
     EXPECT_EQ(stats.offRule, 0);
     EXPECT_EQ(stats.misses, 0);
     EXPECT_GT(stats.moves, stats.games * 5);
+    EXPECT_GT(splits, 0);
+    if (run.usepowerups) {
+      EXPECT_GT(powerUps, 0);
+    } else {
+      EXPECT_EQ(powerUps, 0);
+    }
     screen_.reset();
     table_.reset();
   }

@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "table/app/Capture.h"
+#include "table/app/GameHost.h"
 #include "tools/inspect/Inspect.h"
 
 namespace kelvora::reading_test {
@@ -45,6 +46,30 @@ TEST_P(AccuracyTest, ReadsEveryRenderedScreenExactly) {
 
 // Seeds 1..1000.
 INSTANTIATE_TEST_SUITE_P(Seeds, AccuracyTest, ::testing::Range<std::uint32_t>(0, 10));
+
+// Numbers rendered at the end of a game, both screens, read exactly: every digit in several
+// places, sevens above all (the score's light '7' is the numbers set's first glyph).
+TEST(AccuracyNumbersTest, EndOfGameNumbersReadExactly) {
+  for (const int value : {7, 77, 1757, 70707, 7777777, 123456789, 908070605}) {
+    for (const int kind : {marivo::kKindTable, marivo::kKindGameOver}) {
+      marivo::View view;
+      view.kind = kind;
+      if (kind == marivo::kKindTable) {
+        view.shown[1] = view.shown[18] = true;
+      } else {
+        view.shown[5] = true;
+      }
+      view.score = value;
+      view.tokens = value % 100000;
+      const kelvora::DibImagePtr window = marivo::app::RenderWindow(
+          view, 800, 640, marivo::app::kWindowAreaX, marivo::app::kWindowAreaY);
+      ASSERT_TRUE(window);
+      const inspect::InspectResult r = inspect::InspectPicture(*window);
+      EXPECT_EQ(r.score, value) << "kind " << kind;
+      EXPECT_EQ(r.tokens, value % 100000) << "kind " << kind;
+    }
+  }
+}
 
 // The same capture read at other places of the window: the origin follows the area.
 TEST(AccuracyOffsetTest, OriginFollowsTheArea) {

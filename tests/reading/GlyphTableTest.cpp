@@ -2,6 +2,8 @@
 // learning mode collects from the reference table's screens today.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "screen/TextRecog.h"
 #include "tools/glyphs/GlyphHarvest.h"
 
@@ -71,6 +73,17 @@ TEST(GlyphTableTest, SetsHoldTheListedGlyphs) {
   int ends = 0;
   for (std::int32_t v : table) ends += v == kGlyphSetEnd;
   EXPECT_EQ(ends, 2);
+}
+
+// The numbers set opens with the light score font's '7', run for run.
+TEST(GlyphTableTest, NumberSetOpensWithTheSeven) {
+  const std::vector<std::int32_t> seven = {1, 7, 1, 0, 1, 7, 1, 0, 7, 1, 1, 0, 6, 1, 2, 0, 5, 2,
+                                           2, 0, 5, 1, 3, 0, 5, 1, 3, 0, 4, 1, 4, 0, 4, 1, 4, 0,
+                                           4, 1, 4, 0, 3, 1, 5, 0, 3, 1, 5, 0, 3, 1, 5, 0, -7};
+  const auto table = BuiltInGlyphTable();
+  const auto set = std::find(table.begin(), table.end(), kGlyphSetNumbers);
+  ASSERT_GE(table.end() - set, 3 + static_cast<std::ptrdiff_t>(seven.size()));
+  EXPECT_TRUE(std::equal(seven.begin(), seven.end(), set + 3));
 }
 
 TEST(GlyphTableTest, LearningModeReproducesTheTable) {

@@ -30,6 +30,23 @@ TEST(TableAppArgs, AcceptsEachCommandWithItsOptions) {
   EXPECT_EQ(*serve->port, 0);
   EXPECT_EQ(serve->seed, 4294967295u);
 
+  EXPECT_EQ(serve->options, RuleOptions{}) << "by default the table judges the default options";
+
+  // The play options, in any order among the others, for both played modes.
+  const struct {
+    std::vector<std::string> argv;
+    RuleOptions options;
+  } played[] = {
+      {{"window", "--always-split"}, {true, true}},
+      {{"window", "--no-powerups", "--seed", "3"}, {false, false}},
+      {{"serve", "--no-powerups", "--port", "0", "--always-split"}, {true, false}},
+  };
+  for (const auto& p : played) {
+    auto args = Parse(p.argv);
+    ASSERT_TRUE(args) << p.argv[1];
+    EXPECT_EQ(args->options, p.options) << p.argv[1];
+  }
+
   auto render = Parse(
       {"render", "--seed", "9", "--out", "a.bmp", "--window", "1024x768", "--offset", "-5,30"});
   ASSERT_TRUE(render);
@@ -55,6 +72,9 @@ TEST(TableAppArgs, RefusesBadCommandLines) {
       {"render", "--seed", "1", "--out", "x.bmp", "--window", "0x640"},
       {"render", "--seed", "1", "--out", "x.bmp", "--offset", "1;2"},
       {"render", "--seed", "1", "--out", "x.bmp", "--port", "3"},
+      {"render", "--seed", "1", "--out", "x.bmp", "--always-split"},  // nothing is played
+      {"window", "--always-split", "yes"},                            // takes no value
+      {"window", "--no-power-ups"},
   };
   for (const auto& argv : bad) {
     std::string joined;

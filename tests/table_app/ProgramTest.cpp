@@ -100,12 +100,19 @@ TEST(TableAppProgram, ServeAnswersOnLoopbackAndAClickChangesTheState) {
   EXPECT_EQ(after->Get("offRule")->Int(), 0);
 }
 
-TEST(TableAppProgram, AWholeGameIsPlayedThroughTheServer) {
-  Child child({MARIVO_TABLE_BIN, "serve", "--port", "0", "--seed", "77"});
+// Played with the default options and with both play options switched.
+class TableAppPlayed : public ::testing::TestWithParam<bool> {};
+
+TEST_P(TableAppPlayed, AWholeGameIsPlayedThroughTheServer) {
+  const bool switched = GetParam();
+  std::vector<std::string> argv = {MARIVO_TABLE_BIN, "serve", "--port", "0", "--seed", "77"};
+  if (switched) argv.insert(argv.end(), {"--always-split", "--no-powerups"});
+  Child child(argv);
   const int port = tableapp_test::ReadServedPort(child);
   ASSERT_GT(port, 0);
-  // A mirror of the served game, fed the same clicks, says which click the rules want.
-  marivo::Game mirror(77);
+  // A mirror of the served game, played by the same options and fed the same clicks, says which
+  // click the rules want.
+  marivo::Game mirror(77, switched ? marivo::RuleOptions{true, false} : marivo::RuleOptions{});
   int games = 0;
   for (int step = 0; step < 2000 && games < 2; ++step) {
     const std::vector<marivo::AreaPoint> points = mirror.CorrectClickPoints();
@@ -128,6 +135,11 @@ TEST(TableAppProgram, AWholeGameIsPlayedThroughTheServer) {
   EXPECT_EQ(state->Get("offRule")->Int(), 0);
   EXPECT_EQ(state->Get("misses")->Int(), 0);
   EXPECT_GT(state->Get("moves")->Int(), 10);
+  ASSERT_TRUE(state->Get("alwaysSplit") && state->Get("usePowerUps"));
+  EXPECT_EQ(state->Get("alwaysSplit")->boolean, switched);
+  EXPECT_EQ(state->Get("usePowerUps")->boolean, !switched);
 }
+
+INSTANTIATE_TEST_SUITE_P(Options, TableAppPlayed, ::testing::Bool());
 
 }  // namespace

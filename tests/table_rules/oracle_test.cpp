@@ -6,6 +6,7 @@
 
 #include "TableDriver.h"
 #include "table/Game.h"
+#include "table/Oracle.h"
 
 namespace marivo {
 namespace {
@@ -39,6 +40,70 @@ TEST(TableOracle, WrongButtonsCountOffRuleAndStillAct) {
   Press(g, 6, t);
   EXPECT_EQ(g.Stats().offRule, before.offRule + 1);
   EXPECT_EQ(g.Stats().moves, before.moves + 2);
+}
+
+// A game judged by options whose row holds ranks (each guessed LOWER, rightly), with powerUp
+// offered.
+Game RowGame(const std::vector<int>& ranks, int powerUp, RuleOptions options) {
+  Game g(11, options);
+  std::uint32_t t = 0;
+  Press(g, 0, t);
+  Press(g, 4, t);
+  g.StackDeck({{ranks[0], 0}});
+  Press(g, 3, t);
+  for (std::size_t i = 1; i < ranks.size(); ++i) {
+    g.StackDeck({{ranks[i], 1}});
+    Press(g, 6, t);
+  }
+  g.OfferPowerUp(powerUp);
+  return g;
+}
+
+TEST(TableOracle, JudgesByTheGamesOptions) {
+  struct Case {
+    const char* what;
+    std::vector<int> ranks;
+    int powerUp;
+    RuleOptions options;
+    int want;   // the button the rules name
+    int other;  // the button the other option value would name
+  };
+  const Case cases[] = {
+      {"split shown, alwayssplit on", {12, 9, 9}, 0, {true, true}, 9, 8},
+      {"split shown, alwayssplit off", {12, 9, 9}, 0, {false, true}, 8, 9},
+      {"power-up offered, usepowerups on", {12, 9, 8}, 11, {false, true}, 11, 8},
+      {"power-up offered, usepowerups off", {12, 9, 8}, 11, {false, false}, 8, 11},
+      {"split and power-up, alwayssplit on, usepowerups off", {12, 9, 9}, 12, {true, false}, 9, 12},
+      {"split and power-up, the defaults", {12, 9, 9}, 12, {false, true}, 12, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Game g = RowGame(c.ranks, c.powerUp, c.options);
+    ASSERT_EQ(g.Hand().size(), c.ranks.size());
+    ASSERT_EQ(g.Stats().offRule, 0);
+    ASSERT_TRUE(g.GetView().shown[c.want] && g.GetView().shown[c.other]);
+    EXPECT_EQ(g.Options(), c.options);
+    EXPECT_EQ(PrescribeFor(g.GetView(), c.options).element, c.want);
+    const std::vector<AreaPoint> points = g.CorrectClickPoints();
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_EQ(HitTest(g.GetView(), points[0]), c.want);
+    std::uint32_t t = 9000;
+    Game right = g;
+    Press(right, c.want, t);
+    EXPECT_EQ(right.Stats().offRule, 0);
+    Game wrong = g;
+    Press(wrong, c.other, t);
+    EXPECT_EQ(wrong.Stats().offRule, 1);
+    const std::string json = g.StateJson();
+    EXPECT_NE(
+        json.find(std::string("\"alwaysSplit\":") + (c.options.alwaysSplit ? "true" : "false")),
+        std::string::npos)
+        << json;
+    EXPECT_NE(
+        json.find(std::string("\"usePowerUps\":") + (c.options.usePowerUps ? "true" : "false")),
+        std::string::npos)
+        << json;
+  }
 }
 
 TEST(TableOracle, MissesAreRecordedButNotJudged) {
