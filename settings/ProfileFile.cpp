@@ -84,14 +84,14 @@ std::string TemporaryPrefix(const std::string& path) {
   return "." + NameOf(path) + ".";
 }
 
-std::uint64_t RandomBits() {
+// Random bits for a name; the clock, the process and the attempt when the kernel has none.
+std::uint64_t RandomBits(int attempt) {
   std::uint64_t bits = 0;
   if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof bits))
     return bits;
-  static std::uint64_t counter = 0;
   const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
   return static_cast<std::uint64_t>(now) * 6364136223846793005ULL +
-         (static_cast<std::uint64_t>(::getpid()) << 20) + ++counter;
+         (static_cast<std::uint64_t>(::getpid()) << 20) + static_cast<std::uint64_t>(attempt);
 }
 
 // Creates a new temporary file beside path, with mode (less the umask), and locks it; the
@@ -100,7 +100,7 @@ int CreateTemporaryFile(const std::string& path, mode_t mode, std::string& name)
   static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   const std::string base = FolderOf(path) + "/" + TemporaryPrefix(path);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::uint64_t bits = RandomBits();
+    std::uint64_t bits = RandomBits(attempt);
     name = base;
     for (std::size_t i = 0; i < kTemporarySuffix; ++i, bits /= 62)
       name.push_back(kLetters[bits % 62]);
