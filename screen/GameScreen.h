@@ -84,7 +84,7 @@ extern const TextField kScoreField;
 
 class GameScreen {
  public:
-  // Loads "rank.bmp" from the executable's folder.
+  // Loads "rank.bmp" (UserFileToRead: beside the executable or in the config folder).
   GameScreen();
   // Writes the rank picture back to "rank.bmp" and releases the window capture.
   virtual ~GameScreen();

@@ -5,20 +5,11 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "platform/Platform.h"
+#include "platform/UserFiles.h"
 #include "screen/Capture.h"
 #include "screen/TextRecog.h"
 
 namespace kelvora {
-
-namespace {
-
-std::string ExeDir() {
-  SystemService* sys = ThePlatform().system;
-  return sys ? sys->ExecutableDir() : std::string();
-}
-
-}  // namespace
 
 LearningState& TheLearningState() {
   static LearningState state;
@@ -30,7 +21,7 @@ void ResetLearningState() {
 }
 
 void WriteDebugLog(const char* format, ...) {
-  const std::string path = ExeDir() + "DebugLog.txt";
+  const std::string path = UserFileToWrite("DebugLog.txt");
   LearningState& st = TheLearningState();
   if (!st.logStarted) {
     st.logStarted = true;
@@ -49,7 +40,7 @@ void WriteDebugLog(const char* format, ...) {
 }
 
 std::string TextRecog::LearnPrefix() {
-  return ExeDir() + "unknown/new_lett_";
+  return UserFileToWrite("unknown") + "/new_lett_";
 }
 
 void TextRecog::LearnGlyph(const DibImage& glyph, std::uint32_t paper, const std::string& prefix) {

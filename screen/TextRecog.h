@@ -40,7 +40,7 @@ struct LearningState {
 LearningState& TheLearningState();
 void ResetLearningState();
 
-// Appends one line to "DebugLog.txt" in the executable's folder; the first message of a run
+// Appends one line to "DebugLog.txt" (UserFileToWrite); the first message of a run
 // deletes the old log first. Failures are silent.
 void WriteDebugLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
@@ -77,7 +77,7 @@ class TextRecog {
   static void LearnGlyph(const DibImage& glyph, std::uint32_t paper, const std::string& prefix);
   static std::int32_t ParseNumber(const std::string& text);
 
-  // The file prefix of learned glyphs: <executable folder>unknown/new_lett_
+  // The file prefix of learned glyphs: UserFileToWrite("unknown") + "/new_lett_"
   static std::string LearnPrefix();
 
  private:

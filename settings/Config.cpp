@@ -1,14 +1,12 @@
 #include "settings/Config.h"
 
-#include "platform/Platform.h"
+#include "platform/UserFiles.h"
 #include "settings/ProfileFile.h"
 
 namespace kelvora {
 
 std::string SettingsFilePath() {
-  std::string dir = ThePlatform().system->ExecutableDir();
-  if (!dir.empty() && dir.back() != '/') dir.push_back('/');
-  return dir + kSettingsFileName;
+  return UserFileToRead(kSettingsFileName);
 }
 
 CConfig::CConfig() : path_(SettingsFilePath()) {}
@@ -23,12 +21,12 @@ std::string CConfig::GetString(const std::string& section, const std::string& ke
 }
 
 bool CConfig::WriteInt(const std::string& section, const std::string& key, int value) const {
-  return ProfileWriteString(section, key, std::to_string(value), path_);
+  return WriteString(section, key, std::to_string(value));
 }
 
 bool CConfig::WriteString(const std::string& section, const std::string& key,
                           const std::string& text) const {
-  return ProfileWriteString(section, key, text, path_);
+  return ProfileWriteString(section, key, text, UserFileToWrite(kSettingsFileName));
 }
 
 }  // namespace kelvora

@@ -1,13 +1,14 @@
 #pragma once
-// CConfig: the settings file "Orvanti.ini" in the executable's folder, read and written
-// through the profile functions. Made on the stack for each load or save.
+// CConfig: the settings file "Orvanti.ini", read and written through the profile functions.
+// Made on the stack for each load or save. The file lives beside the executable, or in the
+// user's config folder when the executable's folder may not be written (platform/UserFiles.h).
 #include <string>
 
 namespace kelvora {
 
 inline constexpr const char* kSettingsFileName = "Orvanti.ini";
 
-// ExecutableDir() followed by "Orvanti.ini".
+// The settings file to read: UserFileToRead("Orvanti.ini").
 std::string SettingsFilePath();
 
 class CConfig {
@@ -19,10 +20,13 @@ class CConfig {
   std::string GetString(const std::string& section, const std::string& key,
                         const std::string& def) const;
   // Writes value as "%d". A failed write changes nothing; the result says whether it worked.
+  // Each write goes to UserFileToWrite("Orvanti.ini"), which makes the config folder when the
+  // file moves there.
   bool WriteInt(const std::string& section, const std::string& key, int value) const;
   bool WriteString(const std::string& section, const std::string& key,
                    const std::string& text) const;
 
+  // The file reads come from.
   const std::string& Path() const { return path_; }
 
  private:

@@ -1,13 +1,20 @@
 #include "settings/ProfileFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "settings/ProfileText.h"
 
@@ -70,6 +77,56 @@ std::optional<std::string> WriteTarget(const std::string& path) {
   return out;
 }
 
+// Temporary files are "." + the file's name + "." + six letters or digits, in its folder.
+constexpr std::size_t kTemporarySuffix = 6;
+
+std::string TemporaryPrefix(const std::string& path) {
+  return "." + NameOf(path) + ".";
+}
+
+// Random bits for a name; the clock, the process and the attempt when the kernel has none.
+std::uint64_t RandomBits(int attempt) {
+  std::uint64_t bits = 0;
+  if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof bits))
+    return bits;
+  const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+  return static_cast<std::uint64_t>(now) * 6364136223846793005ULL +
+         (static_cast<std::uint64_t>(::getpid()) << 20) + static_cast<std::uint64_t>(attempt);
+}
+
+// Creates a new temporary file beside path, with mode (less the umask), and locks it; the
+// name goes to name. -1 (errno set) when the folder takes no new file.
+int CreateTemporaryFile(const std::string& path, mode_t mode, std::string& name) {
+  static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  const std::string base = FolderOf(path) + "/" + TemporaryPrefix(path);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::uint64_t bits = RandomBits(attempt);
+    name = base;
+    for (std::size_t i = 0; i < kTemporarySuffix; ++i, bits /= 62)
+      name.push_back(kLetters[bits % 62]);
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0) {
+      ::flock(fd, LOCK_EX);
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// Writes text over the file itself and syncs it: for a file the user may write in a folder
+// that takes no temporary file. Not atomic, but the only way such a file can change.
+bool UpdateInPlace(const std::string& path, const std::string& text) {
+  Fd fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
+  if (fd.get() < 0) return false;
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  bool ok = WriteAll(fd.get(), text) &&
+            ::ftruncate(fd.get(), static_cast<off_t>(text.size())) == 0 && ::fsync(fd.get()) == 0;
+  return fd.Close() && ok;
+}
+
 }  // namespace
 
 FileRead ReadWholeFile(const std::string& path, std::string& out) {
@@ -97,7 +154,7 @@ FileRead ReadWholeFile(const std::string& path, std::string& out) {
 bool ReplaceFileAtomically(const std::string& path, const std::string& text) {
   std::optional<std::string> target = WriteTarget(path);
   if (!target) return false;
-  mode_t mode = 0644;
+  std::optional<mode_t> mode;  // nullopt: a new file, made with 0666 less the umask
   struct stat st {};
   if (::stat(target->c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode) || ::access(target->c_str(), W_OK) != 0) return false;
@@ -106,18 +163,45 @@ bool ReplaceFileAtomically(const std::string& path, const std::string& text) {
     return false;
   }
   const std::string folder = FolderOf(*target);
-  std::string tmp = folder + "/." + NameOf(*target) + ".XXXXXX";
-  Fd fd(::mkostemp(tmp.data(), O_CLOEXEC));
-  if (fd.get() < 0) return false;
-  bool ok = WriteAll(fd.get(), text) && ::fchmod(fd.get(), mode) == 0 && ::fsync(fd.get()) == 0;
-  ok = fd.Close() && ok;
-  if (!ok || ::rename(tmp.c_str(), target->c_str()) != 0) {
-    ::unlink(tmp.c_str());
+  std::string tmp;
+  Fd fd(CreateTemporaryFile(*target, mode ? 0600 : 0666, tmp));
+  if (fd.get() < 0) {
+    // A folder that takes no new file: a file the user may write is updated in place.
+    if ((errno == EACCES || errno == EPERM) && mode) return UpdateInPlace(*target, text);
     return false;
   }
+  bool ok = WriteAll(fd.get(), text) && (!mode || ::fchmod(fd.get(), *mode) == 0) &&
+            ::fsync(fd.get()) == 0;
+  // The rename happens while the temporary file is still locked, so that no other save can
+  // take it for a stale one.
+  ok = ok && ::rename(tmp.c_str(), target->c_str()) == 0;
+  if (!ok) ::unlink(tmp.c_str());
+  ok = fd.Close() && ok;
+  if (!ok) return false;
   Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() >= 0) ::fsync(dir.get());
   return true;
+}
+
+void RemoveStaleTemporaryFiles(const std::string& path) {
+  const std::string folder = FolderOf(path);
+  const std::string prefix = TemporaryPrefix(path);
+  DIR* raw = ::opendir(folder.c_str());
+  if (!raw) return;
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(raw, ::closedir);
+  std::vector<std::string> stale;
+  while (const dirent* e = ::readdir(dir.get())) {
+    const std::string name = e->d_name;
+    if (name.size() != prefix.size() + kTemporarySuffix || name.compare(0, prefix.size(), prefix))
+      continue;
+    const std::string file = folder + "/" + name;
+    // A save in progress holds a lock on its temporary file; one left by a crash holds none.
+    Fd fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) stale.push_back(file);
+  }
+  for (const std::string& file : stale) ::unlink(file.c_str());
 }
 
 int ProfileGetInt(const std::string& section, const std::string& key, int def,
@@ -139,6 +223,7 @@ bool ProfileWriteString(const std::string& section, const std::string& key,
                         const std::string& value, const std::string& path) {
   std::string text;
   if (ReadWholeFile(path, text) == FileRead::Failed) return false;
+  if (std::optional<std::string> target = WriteTarget(path)) RemoveStaleTemporaryFiles(*target);
   std::string updated = ProfileSet(text, section, key, value);
   if (updated == text) return true;
   return ReplaceFileAtomically(path, updated);

@@ -3,8 +3,10 @@
 // default. A write reads the whole file, changes one line (ProfileSet) and replaces the file
 // atomically: the new text goes to a temporary file in the same folder, which is then renamed
 // over the old one, so a crash mid-write leaves either the old or the new file, never a torn
-// one. A write fails, changing nothing, when the file exists but cannot be read, is not
-// writable, or the folder takes no new file.
+// one (and a temporary file, which the next write removes). A write fails, changing nothing,
+// when the file exists but cannot be read or is not writable, or when the folder takes no new
+// file and the file does not exist yet. A file the user may write in a folder that takes no new
+// file is updated in place and synced.
 #include <string>
 
 namespace kelvora {
@@ -19,8 +21,12 @@ bool ProfileWriteString(const std::string& section, const std::string& key,
 enum class FileRead { Ok, Missing, Failed };
 // The whole file as bytes.
 FileRead ReadWholeFile(const std::string& path, std::string& out);
-// Replaces path with text through a temporary file in the same folder and a rename. The mode
-// of an existing file is kept; a symbolic link is followed, so the link itself stays.
+// Replaces path with text through a temporary file in the same folder and a rename (in place
+// when the folder takes no new file). The mode of an existing file is kept; a new file gets
+// 0666 less the umask. A symbolic link is followed, so the link itself stays.
 bool ReplaceFileAtomically(const std::string& path, const std::string& text);
+// Removes the temporary files of path that a write left behind when it crashed between
+// creating them and the rename (those that no write in progress holds locked).
+void RemoveStaleTemporaryFiles(const std::string& path);
 
 }  // namespace kelvora

@@ -37,7 +37,7 @@ struct Line {
 // Walks the text line by line.
 class LineReader {
  public:
-  explicit LineReader(std::string_view text) : text_(text) {}
+  LineReader(std::string_view text, std::size_t start) : text_(text), pos_(start) {}
   bool Next(Line& line) {
     if (pos_ >= text_.size()) return false;
     std::size_t nl = text_.find('\n', pos_);
@@ -51,8 +51,15 @@ class LineReader {
 
  private:
   std::string_view text_;
-  std::size_t pos_ = 0;
+  std::size_t pos_;
 };
+
+// A UTF-8 byte-order mark at the start of the text is not part of its first line.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::size_t TextStart(std::string_view text) {
+  return text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+}
 
 // The section name of a heading line ("[name]", blanks allowed around it), or nullopt.
 std::optional<std::string_view> HeadingName(std::string_view content) {
@@ -74,23 +81,24 @@ struct KeyPlace {
 
 KeyPlace FindKey(std::string_view text, std::string_view section, std::string_view key) {
   KeyPlace place;
-  LineReader reader(text);
+  LineReader reader(text, TextStart(text));
   Line line;
   bool inSection = false;
-  bool inFirstSection = false;
   while (reader.Next(line)) {
     std::string_view content = text.substr(line.begin, line.end - line.begin);
     if (auto name = HeadingName(content)) {
+      // Only the first section of a name counts; a later one of the same name is never read
+      // or written.
+      if (place.sectionFound) return place;
       inSection = SameName(*name, section);
-      inFirstSection = inSection && !place.sectionFound;
-      if (inFirstSection) {
+      if (inSection) {
         place.sectionFound = true;
         place.afterLastEntry = line.next;
       }
       continue;
     }
     if (!inSection) continue;
-    if (inFirstSection && !Trim(content).empty()) place.afterLastEntry = line.next;
+    if (!Trim(content).empty()) place.afterLastEntry = line.next;
     std::size_t eq = content.find('=');
     if (eq == std::string_view::npos) continue;
     if (SameName(Trim(content.substr(0, eq)), key)) {
@@ -116,6 +124,8 @@ std::optional<std::string> ProfileLookup(std::string_view text, std::string_view
   KeyPlace place = FindKey(text, section, key);
   if (!place.keyFound) return std::nullopt;
   std::string_view value = Trim(text.substr(place.valueBegin, place.valueEnd - place.valueBegin));
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+    value = value.substr(1, value.size() - 2);
   if (value.size() > kProfileMaxValue) value = value.substr(0, kProfileMaxValue);
   return std::string(value);
 }
@@ -164,7 +174,7 @@ std::string ProfileSet(std::string_view text, std::string_view section, std::str
     return out;
   }
   out.append(text);
-  if (!out.empty() && out.back() != '\n') out.append(eol);
+  if (out.size() > TextStart(text) && out.back() != '\n') out.append(eol);
   out.append("[").append(section).append("]").append(eol);
   out.append(entry);
   return out;

@@ -3,7 +3,9 @@
 // to case (ASCII); a key's name is the text before the first '=' of its line, blanks trimmed, so
 // "PlaySpeed:" is a key of its own. Values are the text after that '=', blanks trimmed. Lines
 // end in LF or CR LF; a line that is neither a section heading nor holds an '=' is kept as it is
-// and never matches. When a section or key occurs more than once, the first one wins.
+// and never matches. When a section occurs more than once, only the first one is read and
+// written; when a key occurs more than once in it, the first one wins. A UTF-8 byte-order mark
+// at the start of the text is skipped (and kept by writes).
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,7 +15,8 @@ namespace kelvora {
 // The longest value a read returns (the classic 32767-character buffer less its terminator).
 inline constexpr std::size_t kProfileMaxValue = 32766;
 
-// The trimmed value of key in section, or nullopt when the section or the key is missing.
+// The trimmed value of key in section, less one pair of double quotes around it ("a b" reads
+// as a b), or nullopt when the section or the key is missing.
 std::optional<std::string> ProfileLookup(std::string_view text, std::string_view section,
                                          std::string_view key);
 

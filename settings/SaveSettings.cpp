@@ -14,7 +14,8 @@ bool WriteSettingsFile(const SettingsValues& v) {
   ok &= config.WriteInt(kGeneral, kAlwaysOnTop, v.AlwaysOnTop ? 1 : 0);
   ok &= config.WriteInt(kAutoPlay, kAlwaysPlayAgain, v.AlwaysPlayAgain ? 1 : 0);
   ok &= config.WriteInt(kAutoPlay, kPlayTime, v.PlayTime);
-  ok &= config.WriteInt(kSound, kPlaySoundOnStartWrite, v.PlaySoundOnStart ? 1 : 0);
+  ok &= config.WriteInt(kSound, kPlaySoundOnStartOld, v.PlaySoundOnStart ? 1 : 0);
+  ok &= config.WriteInt(kSound, kPlaySoundOnStartRead, v.PlaySoundOnStart ? 1 : 0);
   ok &= config.WriteString(kSound, kSoundFile, v.SoundFile);
   ok &= config.WriteInt(kGame, kAlwaysSplit, v.alwayssplit ? 1 : 0);
   ok &= config.WriteInt(kGame, kUsePowerups, v.usepowerups ? 1 : 0);

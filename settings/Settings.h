@@ -37,9 +37,10 @@ inline constexpr const char* kMinimizeToTray = "MinimizeToTray:";
 inline constexpr const char* kAlwaysOnTop = "AlwaysOnTop:";
 inline constexpr const char* kAlwaysPlayAgain = "AlwaysPlayAgain:";
 inline constexpr const char* kPlayTime = "PlayTime:";
-// PlaySoundOnStart is read from one key and written to another.
+// PlaySoundOnStart is read from "PlaySoundOnStart2:" and written to it and to the older
+// "PlaySoundOnStart:", which older files and other programs still read.
 inline constexpr const char* kPlaySoundOnStartRead = "PlaySoundOnStart2:";
-inline constexpr const char* kPlaySoundOnStartWrite = "PlaySoundOnStart:";
+inline constexpr const char* kPlaySoundOnStartOld = "PlaySoundOnStart:";
 inline constexpr const char* kSoundFile = "SoundFile:";
 inline constexpr const char* kAlwaysSplit = "alwayssplit";
 inline constexpr const char* kUsePowerups = "usepowerups";

@@ -20,6 +20,7 @@
 #include "settings/Settings.h"
 #include "settings/SoundPath.h"
 #include "settings/dialog/OptionIcons.h"
+#include "settings/dialog/SoundFileText.h"
 
 namespace kelvora {
 
@@ -181,10 +182,17 @@ void CProgramOptions::DataExchange(bool save) {
   exchangeCheck(kIdAlwaysPlayAgain, alwaysPlayAgain_);
   exchangeCheck(kIdPlaySound, playSoundOnStart_);
   auto* soundBox = static_cast<wxTextCtrl*>(FindWindow(kIdSoundFile));
-  if (save)
-    soundFile_ = soundBox->GetValue();
-  else
-    soundBox->ChangeValue(soundFile_);
+  if (save) {
+    // The bytes change only when the box was edited; an untouched name keeps every byte.
+    const wxString text = soundBox->GetValue();
+    if (text != soundText_) {
+      soundFile_ = SoundFileBytes(text, soundEightBit_);
+      soundText_ = text;
+    }
+  } else {
+    soundBox->ChangeValue(soundText_);
+    soundText_ = soundBox->GetValue();  // as the toolkit holds it
+  }
   exchangeCheck(kIdUsePowerups, usePowerups_);
   exchangeCheck(kIdAlwaysSplit, alwaysSplit_);
 }
@@ -201,7 +209,7 @@ void CProgramOptions::OnInitDialog(wxInitDialogEvent&) {
   playSoundOnStart_ = s.PlaySoundOnStart;
   alwaysSplit_ = s.alwayssplit;
   usePowerups_ = s.usepowerups;
-  soundFile_ = wxString::FromUTF8(s.SoundFile);
+  SetSoundFile(s.SoundFile);
   const bool listed = s.PlayTime >= 0 && s.PlayTime <= kPlayTimeNeverStop;
   playTimeList_->SetSelection(listed ? s.PlayTime : wxNOT_FOUND);
 
@@ -212,6 +220,13 @@ void CProgramOptions::OnInitDialog(wxInitDialogEvent&) {
   DataExchange(false);
   UpdateSoundControls();
   UpdatePlayAgain();
+}
+
+void CProgramOptions::SetSoundFile(const std::string& bytes) {
+  const SoundFileText shown = ShowSoundFile(bytes);
+  soundFile_ = bytes;
+  soundText_ = shown.text;
+  soundEightBit_ = shown.eightBit;
 }
 
 void CProgramOptions::UpdateSpeedCaption() {
@@ -251,7 +266,7 @@ void CProgramOptions::OnPlayTimeChosen(wxCommandEvent&) {
 void CProgramOptions::OnTestSound(wxCommandEvent&) {
   DataExchange(true);
   if (soundFile_.empty()) return;
-  ThePlatform().system->PlaySoundFile(ResolveSoundPath(soundFile_.utf8_string()));
+  ThePlatform().system->PlaySoundFile(ResolveSoundPath(soundFile_));
 }
 
 void CProgramOptions::OnBrowse(wxCommandEvent&) {
@@ -263,15 +278,17 @@ void CProgramOptions::OnBrowse(wxCommandEvent&) {
     wxString startDir;
     if (!soundFile_.empty())
       startDir =
-          wxFileName(wxString::FromUTF8(ResolveSoundPath(soundFile_.utf8_string()))).GetPath();
+          wxFileName(wxString(ResolveSoundPath(soundFile_).c_str(), *wxConvFileName)).GetPath();
     wxFileDialog dialog(this, "Open", startDir, wxEmptyString,
                         "WAV sounds (*.wav)|*.wav;*.WAV;*.Wav|All files|*",
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() == wxID_OK) picked = dialog.GetPath();
   }
   if (!picked) return;
-  soundFile_ = *picked;
-  static_cast<wxTextCtrl*>(FindWindow(kIdSoundFile))->ChangeValue(soundFile_);
+  SetSoundFile(PickedFileBytes(*picked));
+  auto* soundBox = static_cast<wxTextCtrl*>(FindWindow(kIdSoundFile));
+  soundBox->ChangeValue(soundText_);
+  soundText_ = soundBox->GetValue();
 }
 
 void CProgramOptions::OnDefault(wxCommandEvent&) {
@@ -280,7 +297,7 @@ void CProgramOptions::OnDefault(wxCommandEvent&) {
   minimizeToTray_ = false;
   alwaysPlayAgain_ = true;
   playSoundOnStart_ = false;
-  soundFile_ = "Orvanti.wav";
+  SetSoundFile("Orvanti.wav");
   usePowerups_ = true;
   alwaysSplit_ = false;
   playTimeList_->SetSelection(kPlayTimeNeverStop);
@@ -301,7 +318,7 @@ void CProgramOptions::SaveSettings() {
   v.AlwaysPlayAgain = alwaysPlayAgain_;
   v.PlayTime = playTimeList_->GetSelection();  // wxNOT_FOUND (-1) when nothing is selected
   v.PlaySoundOnStart = playSoundOnStart_;
-  v.SoundFile = soundFile_.utf8_string();
+  v.SoundFile = soundFile_;
   v.alwayssplit = alwaysSplit_;
   v.usepowerups = usePowerups_;
   WriteSettingsFile(v);  // failures are not reported; the reload shows what the file holds

@@ -63,6 +63,8 @@ class CProgramOptions : public wxDialog {
   void PlaceOnScreen();
   // Moves the members into the controls (save false) or the controls into the members.
   void DataExchange(bool save);
+  // Sets the sound-file member to bytes and the text that shows them (not yet the box).
+  void SetSoundFile(const std::string& bytes);
   void OnInitDialog(wxInitDialogEvent& event);
   void UpdateSpeedCaption();
   void UpdateSoundControls();
@@ -89,7 +91,9 @@ class CProgramOptions : public wxDialog {
   bool minimizeToTray_ = false;
   bool alwaysPlayAgain_ = false;
   bool playSoundOnStart_ = false;
-  wxString soundFile_;
+  std::string soundFile_;  // the setting's bytes
+  wxString soundText_;     // the text the box shows for them
+  bool soundEightBit_ = false;
   bool usePowerups_ = false;
   bool alwaysSplit_ = false;
 

@@ -229,7 +229,7 @@ TEST_F(OptionsDialog, SliderAtTheRightEndShowsTenAndOkWritesIt) {
             "[SPEED]\nPlaySpeed:=10\n"
             "[GENERAL]\nAlwaysHint:=1\nMinimizeToTray:=0\nAlwaysOnTop:=1\n"
             "[AUTO-PLAY]\nAlwaysPlayAgain:=1\nPlayTime:=6\n"
-            "[SOUND]\nPlaySoundOnStart:=0\nSoundFile:=Orvanti.wav\n"
+            "[SOUND]\nPlaySoundOnStart:=0\nPlaySoundOnStart2:=0\nSoundFile:=Orvanti.wav\n"
             "[GAME]\nalwayssplit=0\nusepowerups=1\n");
   // The dialog writes the file only; the settings change when they are reloaded.
   EXPECT_EQ(TheSettings().PlaySpeed, 3);
@@ -287,12 +287,42 @@ TEST_F(OptionsDialog, SoundControlsTestAndBrowse) {
   EXPECT_EQ(Control<wxTextCtrl>(d, kIdSoundFile)->GetValue(), "/media/chime.wav");
 
   Click(d, wxID_OK);
-  EXPECT_NE(Slurp(Ini()).find("[SOUND]\nPlaySoundOnStart:=1\nSoundFile:=/media/chime.wav\n"),
+  EXPECT_NE(Slurp(Ini()).find("[SOUND]\nPlaySoundOnStart:=1\nPlaySoundOnStart2:=1\n"
+                              "SoundFile:=/media/chime.wav\n"),
             std::string::npos);
-  // The switch is read back from the other key, which the dialog does not write.
+  // The switch sticks: the reload reads it back, and the dialog shows it next time.
   LoadSettings();
-  EXPECT_FALSE(TheSettings().PlaySoundOnStart);
+  EXPECT_TRUE(TheSettings().PlaySoundOnStart);
   EXPECT_EQ(TheSettings().SoundFile, "/media/chime.wav");
+}
+
+// A sound-file name that is not UTF-8 (Latin-1 here, with a Windows-1252 euro sign) is shown
+// one character per byte; OK without touching the box writes the same bytes back, and an edited
+// name keeps the bytes of what was not edited, also for the test button.
+TEST_F(OptionsDialog, ASoundFileNameThatIsNotUtf8KeepsItsBytes) {
+  const std::string name = "d\xE9j\xE0 vu \x80.wav";
+  WriteText(Ini(), "[SOUND]\nPlaySoundOnStart2:=1\nSoundFile:=" + name + "\n");
+  CProgramOptions* d = Open();
+  const wxString shown = Control<wxTextCtrl>(d, kIdSoundFile)->GetValue();
+  EXPECT_TRUE(shown.StartsWith(wxString::FromUTF8("d\u00e9j\u00e0 vu "))) << shown;
+  SetCheck(d, kIdAlwaysSplit, true);  // another control changes; the box does not
+  Click(d, wxID_OK);
+  EXPECT_TRUE(PumpUntil([&] { return !d->IsShown(); }));
+  EXPECT_NE(Slurp(Ini()).find("\nSoundFile:=" + name + "\n"), std::string::npos) << Slurp(Ini());
+  d->Destroy();
+  dialog_ = nullptr;
+  settings_test::XDesktop x;
+  ASSERT_TRUE(PumpUntil([&] { return x.FindClient("Program options") == 0; }));
+
+  d = Open();
+  TypeText(d, "sounds\\" + Control<wxTextCtrl>(d, kIdSoundFile)->GetValue());
+  Click(d, kIdTestSound);
+  EXPECT_EQ(desktop_.SoundsPlayed(), std::vector<std::string>{dir_.Path() + "sounds/" + name});
+  Click(d, wxID_OK);
+  EXPECT_NE(Slurp(Ini()).find("\nSoundFile:=sounds\\" + name + "\n"), std::string::npos)
+      << Slurp(Ini());
+  LoadSettings();
+  EXPECT_EQ(TheSettings().SoundFile, "sounds\\" + name);
 }
 
 TEST_F(OptionsDialog, PlayTimeOutsideTheListSelectsNothingAndOkWritesMinusOne) {

@@ -1,7 +1,8 @@
 // The profile functions against a table of file contents and calls.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -15,6 +16,7 @@
 namespace kelvora {
 namespace {
 
+using settings_test::AsOrdinaryUser;
 using settings_test::Slurp;
 using settings_test::TempFolder;
 using settings_test::WriteText;
@@ -45,6 +47,11 @@ const ProfileCase kCases[] = {
     {"blanks_around_names", "  [ GAME ]  \n\t usepowerups = 0 \n", Op::GetInt, "GAME",
      "usepowerups", "", 1, "0"},
     {"first_duplicate_wins", "[A]\nk=1\nk=2\n[a]\nk=3\n", Op::GetInt, "A", "k", "", 0, "1"},
+    {"later_section_of_same_name_unread", "[A]\nx=1\n[B]\n[a]\nk=3\n", Op::GetInt, "A", "k", "", 9,
+     "9"},
+    {"byte_order_mark_skipped", "\xEF\xBB\xBF[SPEED]\r\nPlaySpeed:=7\r\n", Op::GetInt, "SPEED",
+     "PlaySpeed:", "", 3, "7"},
+    {"quoted_number", "[S]\nk= \"7\" \n", Op::GetInt, "S", "k", "", 3, "7"},
     // Reads: integers.
     {"not_a_number", "[S]\nk=abc\n", Op::GetInt, "S", "k", "", 3, "0"},
     {"leading_digits", "[S]\nk=12abc\n", Op::GetInt, "S", "k", "", 3, "12"},
@@ -62,6 +69,12 @@ const ProfileCase kCases[] = {
     {"string_default", "[S]\n", Op::GetString, "S", "k", "Orvanti.wav", 0, "Orvanti.wav"},
     {"string_empty_value", "[S]\nk=\n", Op::GetString, "S", "k", "dflt", 0, ""},
     {"last_line_without_break", "[S]\nk=x", Op::GetString, "S", "k", "", 0, "x"},
+    {"quotes_removed", "[SOUND]\nSoundFile:=\"my ding.wav\"\n", Op::GetString, "SOUND",
+     "SoundFile:", "", 0, "my ding.wav"},
+    {"one_pair_of_quotes_only", "[S]\nk=\"\"a\"\"\n", Op::GetString, "S", "k", "", 0, "\"a\""},
+    {"lone_quote_kept", "[S]\nk=\"a\n", Op::GetString, "S", "k", "", 0, "\"a"},
+    {"inner_quotes_kept", "[S]\nk=a \"b\" c\n", Op::GetString, "S", "k", "", 0, "a \"b\" c"},
+    {"empty_quotes", "[S]\nk=\"\"\n", Op::GetString, "S", "k", "dflt", 0, ""},
     // Writes.
     {"replace_keeps_everything_else",
      "; my notes\n[GENERAL]\nFoo = bar\nAlwaysHint:=0\n\n[Other]\nx=1\n", Op::Write, "GENERAL",
@@ -78,6 +91,12 @@ const ProfileCase kCases[] = {
     {"crlf_replace", "[A]\r\nx=1\r\n[B]\r\n", Op::Write, "a", "X", "7", 0, "[A]\r\nx=7\r\n[B]\r\n"},
     {"new_file", std::nullopt, Op::Write, "SPEED", "PlaySpeed:", "3", 0, "[SPEED]\nPlaySpeed:=3\n"},
     {"empty_file", "", Op::Write, "SPEED", "PlaySpeed:", "3", 0, "[SPEED]\nPlaySpeed:=3\n"},
+    {"write_to_first_section_of_a_name", "[A]\nx=1\n[B]\n[a]\nk=3\n", Op::Write, "A", "k", "5", 0,
+     "[A]\nx=1\nk=5\n[B]\n[a]\nk=3\n"},
+    {"byte_order_mark_kept", "\xEF\xBB\xBF[SPEED]\nPlaySpeed:=7\n", Op::Write, "SPEED",
+     "PlaySpeed:", "4", 0, "\xEF\xBB\xBF[SPEED]\nPlaySpeed:=4\n"},
+    {"byte_order_mark_only", "\xEF\xBB\xBF", Op::Write, "SPEED", "PlaySpeed:", "3", 0,
+     "\xEF\xBB\xBF[SPEED]\nPlaySpeed:=3\n"},
     {"value_cut_at_line_break", std::nullopt, Op::Write, "SOUND",
      "SoundFile:", "a.wav\n[GAME]\nusepowerups=0", 0, "[SOUND]\nSoundFile:=a.wav\n"},
 };
@@ -128,37 +147,74 @@ TEST(ProfileWrite, FailsWithoutTouchingAnythingWhenTheFileCannotBeWritten) {
   EXPECT_FALSE(ProfileWriteString("S", "k", "1", dir.File("pipe.ini")));
 }
 
-// Runs body as an ordinary user (permissions do not bind root): in a child process that gives
-// up root when the test runs as root. The body's result is the child's exit status.
-bool AsOrdinaryUser(const std::function<bool()>& body) {
-  if (::geteuid() != 0) return body();
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const bool ok = ::setgid(65534) == 0 && ::setuid(65534) == 0 && body();
-    ::_exit(ok ? 0 : 1);
-  }
-  int status = 0;
-  return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
-         WEXITSTATUS(status) == 0;
+ino_t Inode(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
-TEST(ProfileWrite, LeavesReadOnlyFilesAndFoldersAlone) {
+TEST(ProfileWrite, ReadOnlyFilesStayAndWritableOnesInReadOnlyFoldersChangeInPlace) {
   TempFolder dir;
   const std::string path = dir.File("Orvanti.ini");
-  WriteText(path, "[S]\nk=1\n");
-  ASSERT_EQ(::chown(dir.Path().c_str(), 65534, 65534), ::geteuid() == 0 ? 0 : -1);
-  ::chown(path.c_str(), 65534, 65534);
+  WriteText(path, "[S]\nk=12345\nx=1\n");
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(dir.Path().c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+  }
   // A read-only file in a writable folder is not replaced.
   ::chmod(path.c_str(), 0444);
   EXPECT_TRUE(AsOrdinaryUser([&] { return !ProfileWriteString("S", "k", "2", path); }));
-  EXPECT_EQ(Slurp(path), "[S]\nk=1\n");
-  // A writable file in a read-only folder: no temporary file can be made, nothing changes.
-  ::chmod(path.c_str(), 0644);
+  EXPECT_EQ(Slurp(path), "[S]\nk=12345\nx=1\n");
+  // A writable file in a read-only folder (no temporary file can be made there) is written
+  // over in place, and a shorter text leaves no tail of the old one.
+  ::chmod(path.c_str(), 0640);
   ::chmod(dir.Path().c_str(), 0555);
-  EXPECT_TRUE(AsOrdinaryUser([&] { return !ProfileWriteString("S", "k", "2", path); }));
+  const ino_t before = Inode(path);
+  EXPECT_TRUE(AsOrdinaryUser([&] {
+    return ProfileWriteString("S", "k", "2", path) && ProfileWriteString("S", "new", "y", path);
+  }));
+  // Nothing at all can be made in such a folder.
+  EXPECT_TRUE(
+      AsOrdinaryUser([&] { return !ProfileWriteString("S", "k", "2", dir.File("b.ini")); }));
   ::chmod(dir.Path().c_str(), 0755);
-  EXPECT_EQ(Slurp(path), "[S]\nk=1\n");
+  EXPECT_EQ(Slurp(path), "[S]\nk=2\nx=1\nnew=y\n");
+  EXPECT_EQ(Inode(path), before);
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"Orvanti.ini"});
+}
+
+TEST(ProfileWrite, ANewFileHonoursTheUmask) {
+  for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}}) {
+    TempFolder dir;
+    const mode_t saved = ::umask(mask);
+    const bool written = ProfileWriteString("S", "k", "1", dir.File("Orvanti.ini"));
+    ::umask(saved);
+    ASSERT_TRUE(written);
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.File("Orvanti.ini").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0666u & ~mask) << "umask " << std::oct << mask;
+  }
+}
+
+// A crash between creating the temporary file and the rename leaves the temporary file; the
+// next write removes it, even when it changes nothing, but never one a write in progress holds.
+TEST(ProfileWrite, RemovesTemporaryFilesThatACrashLeft) {
+  TempFolder dir;
+  const std::string path = dir.File("Orvanti.ini");
+  WriteText(path, "[S]\nk=1\n");
+  WriteText(dir.File(".Orvanti.ini.a1B2c3"), "[S]\nk=half");
+  WriteText(dir.File(".Orvanti.ini.busy00"), "in progress");
+  WriteText(dir.File(".Orvanti.ini.toolong1"), "not ours");
+  WriteText(dir.File(".Other.ini.a1B2c3"), "not ours");
+  const int busy = ::open(dir.File(".Orvanti.ini.busy00").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(busy, 0);
+  ASSERT_EQ(::flock(busy, LOCK_EX), 0);
+  EXPECT_TRUE(ProfileWriteString("S", "k", "1", path));
+  ::close(busy);
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{".Orvanti.ini.busy00", ".Orvanti.ini.toolong1",
+                                                   ".Other.ini.a1B2c3", "Orvanti.ini"}));
+  EXPECT_EQ(Slurp(path), "[S]\nk=1\n");
 }
 
 TEST(ProfileWrite, KeepsTheFileModeAndFollowsALink) {

@@ -1,9 +1,15 @@
 // LoadSettings, its corrections, the settings file's layout, ResolveSoundPath and the start-up
 // sound, with the executable's folder pointed at a temporary folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 
+#include "platform/UserFiles.h"
 #include "platform/sim/SimDesktop.h"
 #include "settings/Config.h"
 #include "settings/SaveSettings.h"
@@ -15,6 +21,7 @@
 namespace kelvora {
 namespace {
 
+using settings_test::AsOrdinaryUser;
 using settings_test::RecordingSystem;
 using settings_test::Slurp;
 using settings_test::TempFolder;
@@ -132,14 +139,32 @@ TEST_F(SettingsFile, SaveFromScratchWritesTheLayoutInOrder) {
             "[SPEED]\nPlaySpeed:=3\n"
             "[GENERAL]\nAlwaysHint:=1\nMinimizeToTray:=0\nAlwaysOnTop:=1\n"
             "[AUTO-PLAY]\nAlwaysPlayAgain:=1\nPlayTime:=-1\n"
-            "[SOUND]\nPlaySoundOnStart:=1\nSoundFile:=Orvanti.wav\n"
+            "[SOUND]\nPlaySoundOnStart:=1\nPlaySoundOnStart2:=1\nSoundFile:=Orvanti.wav\n"
             "[GAME]\nalwayssplit=0\nusepowerups=1\n");
-  // The reload reads the written values back, except the sound switch, which comes from
-  // "PlaySoundOnStart2:".
   LoadSettings();
-  SettingsValues expect = v;
-  expect.PlaySoundOnStart = false;
-  EXPECT_EQ(TheSettings(), expect);
+  EXPECT_EQ(TheSettings(), v);
+}
+
+// The sound switch goes to both of its keys and so survives a save and a reload, whichever way
+// it is set and whatever the two keys held before.
+TEST_F(SettingsFile, PlaySoundOnStartSticksAcrossSaveAndLoad) {
+  for (const char* before : {"", "[SOUND]\nPlaySoundOnStart:=1\nPlaySoundOnStart2:=0\n",
+                             "[SOUND]\nPlaySoundOnStart:=0\nPlaySoundOnStart2:=1\n"}) {
+    for (const bool on : {true, false}) {
+      WriteText(Ini(), before);
+      SettingsValues v;
+      v.PlaySoundOnStart = on;
+      ASSERT_TRUE(WriteSettingsFile(v));
+      const std::string file = Slurp(Ini());
+      const std::string digit = on ? "1" : "0";
+      EXPECT_NE(file.find("PlaySoundOnStart:=" + digit + "\n"), std::string::npos) << file;
+      EXPECT_NE(file.find("PlaySoundOnStart2:=" + digit + "\n"), std::string::npos) << file;
+      TheSettings() = Scrambled();
+      TheSettings().PlaySoundOnStart = !on;
+      LoadSettings();
+      EXPECT_EQ(TheSettings().PlaySoundOnStart, on) << before;
+    }
+  }
 }
 
 TEST_F(SettingsFile, SaveOverAUsersFileKeepsWhatItDoesNotOwn) {
@@ -167,6 +192,123 @@ TEST_F(SettingsFile, AnUnwritableFileIsIgnoredAndTheReloadReadsWhatIsThere) {
   LoadSettings();
   EXPECT_EQ(TheSettings(), SettingsValues{});
   EXPECT_TRUE(std::filesystem::is_directory(Ini()));
+}
+
+// Sets an environment variable for its lifetime.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) saved_ = old;
+    if (value)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (saved_)
+      ::setenv(name_, saved_->c_str(), 1);
+    else
+      ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> saved_;
+};
+
+TEST(UserConfigDir, FollowsXdgConfigHomeElseHome) {
+  ScopedEnv home("HOME", "/home/ann");
+  const std::pair<const char*, const char*> cases[] = {
+      {"/xdg", "/xdg/kelvora/"},
+      {"/xdg/", "/xdg/kelvora/"},
+      {"relative/xdg", "/home/ann/.config/kelvora/"},  // only an absolute path counts
+      {"", "/home/ann/.config/kelvora/"},
+      {nullptr, "/home/ann/.config/kelvora/"},
+  };
+  for (const auto& [xdg, expect] : cases) {
+    ScopedEnv env("XDG_CONFIG_HOME", xdg);
+    EXPECT_EQ(UserConfigDir(), expect) << (xdg ? xdg : "(unset)");
+  }
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+// Installed in a folder the user may not write, the settings, the rank picture, learned glyphs
+// and the debug log live in the user's config folder, made on the first save. A settings file
+// beside the executable that the user may write (a portable install) is read first and updated
+// in place; a read-only one shipped there is read until the first save. Run as an ordinary
+// user, since permissions do not bind root.
+TEST(ReadOnlyProgramFolder, KeepsTheSettingsInTheUsersConfigFolder) {
+  struct Case {
+    const char* name;
+    std::optional<mode_t> besideMode;  // a settings file beside the executable, or none
+    bool savedBeside;
+  };
+  const Case cases[] = {
+      {"no file beside", std::nullopt, false},
+      {"a file the user may write beside", 0644, true},
+      {"a read-only file shipped beside", 0444, false},
+  };
+  const SettingsValues saved = TheSettings();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder exe, home;
+    RecordingSystem system(exe.Path());
+    Platform p;
+    p.system = &system;
+    ScopedPlatform platform(p);
+    const std::string config = home.Path() + "xdg/";  // not there yet
+    ScopedEnv xdg("XDG_CONFIG_HOME", config.c_str());
+    const std::string beside = exe.File("Orvanti.ini");
+    const std::string shipped = "[SPEED]\nPlaySpeed:=7\n";
+    if (c.besideMode) WriteText(beside, shipped);
+    if (::geteuid() == 0) {
+      ASSERT_EQ(::chown(home.Path().c_str(), 65534, 65534), 0);
+      if (c.besideMode) {
+        ASSERT_EQ(::chown(beside.c_str(), 65534, 65534), 0);
+      }
+    }
+    if (c.besideMode) ::chmod(beside.c_str(), *c.besideMode);
+    ::chmod(exe.Path().c_str(), 0555);
+
+    const bool ok = AsOrdinaryUser([&] {
+      auto check = [](bool good, const char* what) {
+        if (!good) std::fprintf(stderr, "failed: %s\n", what);
+        return good;
+      };
+      bool good = true;
+      LoadSettings();
+      good &= check(TheSettings().PlaySpeed == (c.besideMode ? 7 : 3), "first load");
+      good &= check(WriteSettingsFile(Scrambled()), "save");
+      TheSettings() = SettingsValues{};
+      LoadSettings();
+      SettingsValues expect = Scrambled();
+      expect.AlwaysPlayAgain = true;  // the load's correction for a finite play time
+      good &= check(TheSettings() == expect, "reload after save");
+      const std::string place = c.savedBeside ? exe.Path() : config + "kelvora/";
+      good &= check(CConfig().Path() == place + "Orvanti.ini", "settings path");
+      good &= check(UserFileToWrite("rank.bmp") == config + "kelvora/rank.bmp", "rank.bmp");
+      good &= check(UserFileToWrite("DebugLog.txt") == config + "kelvora/DebugLog.txt", "log");
+      return good;
+    });
+    EXPECT_TRUE(ok);
+    ::chmod(exe.Path().c_str(), 0755);
+
+    const std::string inConfig = config + "kelvora/Orvanti.ini";
+    if (c.savedBeside) {
+      EXPECT_NE(Slurp(beside).find("PlaySpeed:=9\n"), std::string::npos) << Slurp(beside);
+    } else {
+      EXPECT_NE(Slurp(inConfig).find("PlaySpeed:=9\n"), std::string::npos) << Slurp(inConfig);
+      EXPECT_EQ(Slurp(beside), c.besideMode ? shipped : "<none>");
+      EXPECT_EQ(ModeOf(config), 0700u);
+      EXPECT_EQ(ModeOf(config + "kelvora"), 0700u);
+    }
+    EXPECT_EQ(exe.Names().size(), c.besideMode ? 1u : 0u) << "nothing else beside the program";
+  }
+  TheSettings() = saved;
 }
 
 TEST(ResolveSoundPath, MapsSettingsOntoTheExecutablesFolder) {

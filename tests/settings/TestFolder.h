@@ -1,6 +1,7 @@
 #pragma once
 // A temporary folder that stands for the executable's folder, and a system service that
 // reports it and records the sounds it is asked to play.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,5 +40,10 @@ class RecordingSystem : public SystemService {
 // Whole-file helpers; Slurp gives "<none>" for a file that does not exist.
 void WriteText(const std::string& path, const std::string& text);
 std::string Slurp(const std::string& path);
+
+// Runs body as an ordinary user (permissions do not bind root): in a child process that gives
+// up root for user and group 65534 (nobody) when the test runs as root. The body's result is
+// the child's exit status.
+bool AsOrdinaryUser(const std::function<bool()>& body);
 
 }  // namespace kelvora::settings_test
