@@ -9,7 +9,8 @@
 namespace kelvora {
 
 EngineState& TheEngineState() {
-  static EngineState state;
+  // Never destroyed: a detached search may still publish its answer while the process exits.
+  static EngineState& state = *new EngineState;
   return state;
 }
 
@@ -47,10 +48,10 @@ ActionList MapTarget(Point t, const std::string& s) {
   }
 }
 
-void SearchThreadMain() {
+void SearchThreadMain(const SearchInputs& inputs) {
   EngineState& e = TheEngineState();
   const std::int32_t c =
-      EvaluateHand(e.search.signature, e.search.hand, e.search.alwayssplit, e.search.usepowerups);
+      EvaluateHand(inputs.signature, inputs.hand, inputs.alwayssplit, inputs.usepowerups);
   e.target.Store({c, c});
   e.engineBusy.store(false, std::memory_order_release);
 }
@@ -65,9 +66,10 @@ bool WaitForSearch(std::chrono::milliseconds timeout) {
 }
 
 namespace {
-bool StartSearch() {
+// The worker owns its copy of the inputs, so nothing it reads can be destroyed under it.
+bool StartSearch(const SearchInputs& inputs) {
   try {
-    std::thread(SearchThreadMain).detach();
+    std::thread([copy = inputs] { SearchThreadMain(copy); }).detach();
     return true;
   } catch (const std::system_error&) {
     return false;
@@ -109,7 +111,7 @@ ActionList Engine::DecideMove(const std::string& signature, const Hand& hand,
     ResetTarget();
     e.engineBusy.store(true, std::memory_order_relaxed);
     ++e.searchesStarted;
-    if (!StartSearch()) e.engineBusy.store(false, std::memory_order_relaxed);
+    if (!StartSearch(e.search)) e.engineBusy.store(false, std::memory_order_relaxed);
   }
   // A running worker may publish at any moment; read its flag before its answer.
   const bool stillBusy = e.engineBusy.load(std::memory_order_acquire);

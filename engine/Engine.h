@@ -34,7 +34,8 @@ ActionList MapTarget(Point target, const std::string& searchSignature);
 // Blocks until no background search runs, at most timeout; false when one still runs. For tools
 // and tests only: the user-interface thread polls engineBusy instead of waiting.
 bool WaitForSearch(std::chrono::milliseconds timeout = std::chrono::seconds(10));
-// The worker: evaluates the search inputs, writes the target point, clears engineBusy.
-void SearchThreadMain();
+// The worker: evaluates its own copy of the search inputs, writes the target point, clears
+// engineBusy.
+void SearchThreadMain(const SearchInputs& inputs);
 
 }  // namespace kelvora

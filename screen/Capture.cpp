@@ -219,6 +219,7 @@ std::int32_t CountColourPixels(WindowId window, std::uint32_t colour, std::int32
 
 bool FindColourPixel(const DibImage* bitmap, std::uint32_t colour, Point& point, std::int32_t x1,
                      std::int32_t y1, std::int32_t x2, std::int32_t y2, bool fromBottom) {
+  if (!bitmap) return false;
   std::int32_t w = 0, h = 0;
   GetBitmapSize(bitmap, w, h);
   x1 = std::min(x1, w);
@@ -244,6 +245,18 @@ bool FindColourPixel(const DibImage* bitmap, std::uint32_t colour, Point& point,
     }
   }
   return point.x != -1;
+}
+
+std::vector<Point> FindEveryMatch(DibImage* work, const DibImage* templ, std::int32_t tolerance,
+                                  std::size_t maxMatches) {
+  std::vector<Point> found;
+  if (!work || !templ || work->Empty() || templ->Empty()) return found;
+  Point p;
+  while (found.size() < maxMatches && MatchTemplateAt(*work, *templ, tolerance, p)) {
+    found.push_back(p);
+    MarkBitmap(work, p.x - 1, p.y - 1, p.x + 1, p.y + 1);
+  }
+  return found;
 }
 
 bool BinariseBitmap(const DibImage* source, std::uint32_t ink, std::uint32_t paper,

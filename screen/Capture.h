@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "image/DibImage.h"
 #include "platform/Types.h"
@@ -65,6 +66,12 @@ std::int32_t CountColourPixels(WindowId window, std::uint32_t colour, std::int32
 // x2 and y2 are exclusive here.
 bool FindColourPixel(const DibImage* bitmap, std::uint32_t colour, Point& point, std::int32_t x1,
                      std::int32_t y1, std::int32_t x2, std::int32_t y2, bool fromBottom);
+// Every match of templ in work at the given tolerance, in the order found (match points in
+// work's coordinates): after each match the eight pixels around its centre are marked
+// (MarkBitmap) so that the next search passes over it. Stops at the first search that finds
+// nothing, or after maxMatches.
+std::vector<Point> FindEveryMatch(DibImage* work, const DibImage* templ, std::int32_t tolerance,
+                                  std::size_t maxMatches);
 bool BinariseBitmap(const DibImage* source, std::uint32_t ink, std::uint32_t paper,
                     DibImagePtr& slot, std::int32_t tolerance);
 // Draws a one-pixel outline through (x1,y1),(x2,y1),(x2,y2),(x1,y2) in colour.

@@ -102,17 +102,13 @@ void GameScreen::FindPickSpots(const Rect& area) {
   ScreenState& st = TheScreenState();
   st.pickSpots.clear();
   DibImagePtr work = CropCapture(gameWindow_, area.left, area.top, area.right, area.bottom);
-  if (!work) return;
-  CaptureState& cap = TheCaptureState();
-  cap.colourTolerance = kToleranceElement;
-  DibImagePtr tile = LoadTemplateBitmap(kPickTemplate);
-  Point p;
-  // Each spot found is marked so that the next search passes over it.
-  while (tile && MatchTemplate(work.get(), tile.get(), p)) {
+  const DibImagePtr tile = LoadTemplateBitmap(kPickTemplate);
+  if (!work || !tile || tile->Empty()) return;
+  // No more spots than tiles that fit the area side by side, whatever the marks leave behind.
+  const std::size_t fit = static_cast<std::size_t>(work->Width() / tile->Width()) *
+                          static_cast<std::size_t>(work->Height() / tile->Height());
+  for (const Point& p : FindEveryMatch(work.get(), tile.get(), kToleranceElement, fit))
     st.pickSpots.push_back({area.left + p.x, area.top + p.y});
-    MarkBitmap(work.get(), p.x - 1, p.y - 1, p.x + 1, p.y + 1);
-  }
-  cap.colourTolerance = 0;
 }
 
 void GameScreen::CaptureElementPictures(const std::string& signature) {

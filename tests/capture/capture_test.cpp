@@ -257,6 +257,7 @@ TEST_F(CaptureTest, FindColourPixelClipsAndSearchesEitherWay) {
   EXPECT_FALSE(FindColourPixel(picture.get(), red, point, 8, 0, 20, 6, false));
   EXPECT_FALSE(FindColourPixel(picture.get(), red, point, 0, 6, 8, 20, true));
   EXPECT_FALSE(FindColourPixel(nullptr, red, point, 0, 0, 8, 6, false));
+  EXPECT_FALSE(FindColourPixel(nullptr, red, point, -5, -5, 8, 6, false));
   EXPECT_EQ(point, (Point{9, 9}));
   // Top down: the highest row first; bottom up: the lowest row, leftmost in it.
   EXPECT_TRUE(FindColourPixel(picture.get(), red, point, 0, 0, 100, 100, false));
@@ -278,6 +279,20 @@ TEST_F(CaptureTest, FindColourPixelClipsAndSearchesEitherWay) {
   TheCaptureState().colourTolerance = 25;
   EXPECT_TRUE(FindColourPixel(picture.get(), red, point, 0, 0, 8, 6, false));
   EXPECT_EQ(point, (Point{0, 0}));
+}
+
+TEST_F(CaptureTest, EveryMatchIsFoundOnceAndTheSearchIsBounded) {
+  // Three dots in a row: each found once, in reading order, then the search ends by itself.
+  DibImagePtr row = Filled(30, 9, 0);
+  const DibImagePtr dot = Pattern(3, 3);
+  for (int x : {2, 12, 22}) Paste(*row, *dot, x, 3);
+  EXPECT_EQ(FindEveryMatch(row.get(), dot.get(), 0, 100),
+            (std::vector<Point>{{3, 4}, {13, 4}, {23, 4}}));
+  // A template in the mark's own colour still matches after every mark: only the bound ends it.
+  DibImagePtr green = Filled(40, 30, Rgb(0, 255, 0));
+  const DibImagePtr tile = Filled(3, 3, Rgb(0, 255, 0));
+  EXPECT_EQ(FindEveryMatch(green.get(), tile.get(), 25, 7).size(), 7u);
+  EXPECT_TRUE(FindEveryMatch(nullptr, tile.get(), 25, 7).empty());
 }
 
 TEST_F(CaptureTest, BinariseGivesExactlyInkAndPaper) {
