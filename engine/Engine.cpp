@@ -77,13 +77,16 @@ bool StartSearch(const SearchInputs& inputs) {
 }
 }  // namespace
 
-ActionList Engine::DecideMove(const std::string& signature, const Hand& hand,
-                              const std::vector<Point>& pickSpots) {
+bool Engine::IsSearching() const {
+  return TheEngineState().engineBusy.load(std::memory_order_acquire);
+}
+
+Decision Engine::DecideMove(const std::string& signature, const Hand& hand,
+                            const std::vector<Point>& pickSpots, const EngineOptions& options) {
   EngineState& e = TheEngineState();
   // While a search runs its inputs stay untouched.
   const bool busy = e.engineBusy.load(std::memory_order_acquire);
   if (!busy) {
-    const EngineOptions options = CurrentEngineOptions();
     e.search.signature = signature;
     e.search.hand = hand;
     e.search.alwayssplit = options.alwayssplit;
@@ -97,13 +100,13 @@ ActionList Engine::DecideMove(const std::string& signature, const Hand& hand,
     if (i < static_cast<int>(signature.size()) && signature[i] == 'X') {
       e.lastSearchedSignature.clear();
       ResetTarget();
-      return {i};
+      return Decision{{i}, {kNoDecision, kNoDecision}, kNoDecision, busy};
     }
   }
   if (!pickSpots.empty()) {
     const int k = ThePlatform().random->Next() % static_cast<int>(pickSpots.size());
     e.target.Store(pickSpots[k]);
-    return {kActionTarget};
+    return Decision{{kActionTarget}, pickSpots[k], kNoDecision, busy};
   }
   if (!busy && changed) {
     e.lastSearchedSignature = e.search.signature;
@@ -116,7 +119,8 @@ ActionList Engine::DecideMove(const std::string& signature, const Hand& hand,
   // A running worker may publish at any moment; read its flag before its answer.
   const bool stillBusy = e.engineBusy.load(std::memory_order_acquire);
   const Point t = stillBusy ? Point{kNoDecision, kNoDecision} : e.target.Load();
-  return MapTarget(t, e.search.signature);
+  const bool special = t.x < 0 && t.x == t.y;
+  return Decision{MapTarget(t, e.search.signature), t, special ? t.x : kNoDecision, stillBusy};
 }
 
 }  // namespace kelvora

@@ -8,6 +8,6 @@ int main() {
   std::string signature(20, '.');
   signature[6] = signature[7] = 'X';
   const kelvora::Hand hand = {{9, false}, {4, false}, {12, false}};
-  engine.DecideMove(signature, hand, {});
+  engine.DecideMove(signature, hand, {}, {});
   return kelvora::TheEngineState().searchesStarted.load() == 1 ? 0 : 1;
 }

@@ -23,27 +23,28 @@ TEST_F(PlayTable, FiftyGamesByTheRules) {
     ResetScreenState();
     OpenTable(run.seed, run.window, run.offset);
     desk_.Random().Seed(run.seed);
-    ThePlayFlags().autoPlayOn = true;
+    flags_.autoPlayOn = true;
     Engine engine;
     const marivo::Game& game = table_->Game();
     // Counted as the statistics count: an ending once, re-armed by a game screen in front.
     int seen = 0;
     bool inProgress = true;
     for (int tick = 0; tick < 20000 && game.Stats().games < run.games; ++tick) {
-      const std::string sig = screen_->ReadScreenState();
+      reading_ = screen_->ReadScreenState();
+      const std::string& sig = reading_.signature;
       if (sig[1] == 'X' || sig[5] == 'X') {
         if (inProgress && !TheScreenState().anchorInLeftThird) ++seen;
         inProgress = false;
       } else if (screen_->IsGameInForeground()) {
         inProgress = true;
       }
-      const ScreenState& st = TheScreenState();
-      ActionList list = engine.DecideMove(sig, st.hand, st.pickSpots);
-      if (list.empty() && TheEngineState().engineBusy.load()) {
+      const EngineOptions options{TheSettings().alwayssplit, TheSettings().usepowerups};
+      Decision decision = engine.DecideMove(sig, reading_.hand, reading_.pickSpots, options);
+      if (decision.actions.empty() && engine.IsSearching()) {
         ASSERT_TRUE(WaitForSearch());
-        list = engine.DecideMove(sig, st.hand, st.pickSpots);
+        decision = engine.DecideMove(sig, reading_.hand, reading_.pickSpots, options);
       }
-      screen_->PlayActionList(list);
+      Play(decision.actions, decision.target);
       desk_.Advance(301);
     }
     const marivo::GameStats& stats = game.Stats();

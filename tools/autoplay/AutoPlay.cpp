@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "input/Mouse.h"
+#include "input/MoveExecution.h"
 #include "input/PlayState.h"
 #include "platform/Platform.h"
 #include "screen/GameScreen.h"
@@ -28,7 +29,7 @@ AutoPlayResult RunAutoPlay(const AutoPlayOptions& options,
 
   GameScreen game;
   Engine engine;
-  PlayFlags& flags = ThePlayFlags();
+  PlayFlags flags;
   flags.autoPlayOn = true;
   AutoPlayResult result;
   const std::uint32_t start = clock.TickCount();
@@ -50,7 +51,8 @@ AutoPlayResult RunAutoPlay(const AutoPlayOptions& options,
       result.stopReason = "the user took the mouse";
       break;
     }
-    const std::string sig = game.ReadScreenState();
+    const ScreenReading reading = game.ReadScreenState();
+    const std::string& sig = reading.signature;
     const bool quiet = everFound && clock.TickCount() - lastFound < kQuietSearchMs;
     if (!game.HasGameWindow()) {
       if (!quiet) say("Game Not Found");
@@ -73,19 +75,19 @@ AutoPlayResult RunAutoPlay(const AutoPlayOptions& options,
             " tokens, score " + std::to_string(score));
         lastGame = options.games && result.games >= options.games;
       }
-      const ScreenState& st = TheScreenState();
-      ActionList list = engine.DecideMove(sig, st.hand, st.pickSpots);
+      const EngineOptions engineOptions{settings.alwayssplit, settings.usepowerups};
+      Decision decision = engine.DecideMove(sig, reading.hand, reading.pickSpots, engineOptions);
       // The search runs on its own thread; poll for its answer as the deferred tick does.
       for (std::uint32_t waited = 0;
-           list.empty() && TheEngineState().engineBusy.load() && waited < kEngineWaitMs;
+           decision.actions.empty() && engine.IsSearching() && waited < kEngineWaitMs;
            waited += kPollMs) {
         WaitPumping(kPollMs);
-        list = engine.DecideMove(sig, st.hand, st.pickSpots);
+        decision = engine.DecideMove(sig, reading.hand, reading.pickSpots, engineOptions);
       }
       say("Playing...");
-      if (!list.empty()) {
+      if (!decision.actions.empty()) {
         flags.moveIdle = false;
-        game.PlayActionList(list);
+        PlayActionList(reading, decision, {settings.PlaySpeed, settings.AlwaysPlayAgain}, flags);
         flags.moveIdle = true;
         ++result.moves;
       }
