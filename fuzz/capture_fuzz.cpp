@@ -9,7 +9,7 @@
 #include "screen/Capture.h"
 
 namespace kelvora {
-// The fuzz build embeds no bitmaps.
+// No template bitmaps here: this definition stands in for the embedded ones.
 const ResourceBitmap* FindResourceBitmap(int) {
   return nullptr;
 }

@@ -3,7 +3,7 @@
 // while the area is locked), and resets a browser's page zoom once per new game window.
 #include <iterator>
 
-#include "input/Mouse.h"
+#include "platform/Desktop.h"
 #include "platform/Platform.h"
 #include "screen/Capture.h"
 #include "screen/GameScreen.h"

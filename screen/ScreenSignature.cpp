@@ -1,6 +1,6 @@
 // The screen-state signature: one look at the game turned into 20 'X'/'.' characters, with the
 // hand, the pick spots, the element pictures and the rank badge as side products.
-#include "input/Mouse.h"
+#include "platform/Desktop.h"
 #include "screen/Capture.h"
 #include "screen/GameScreen.h"
 
