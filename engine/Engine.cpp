@@ -25,24 +25,25 @@ Engine::Engine() {
 ActionList MapTarget(Point t, const std::string& s) {
   if (t.x >= 0 && t.y >= 0) return {kActionTarget};
   if (t.x != t.y) return {};
-  auto shown = [&s](std::size_t i) { return i < s.size() && s[i] == 'X'; };
+  // The button's action, offered only while the search signature shows it.
+  auto ifShown = [&s](Element e) { return Shows(s, e) ? ActionList{Index(e)} : ActionList{}; };
   switch (t.x) {
     case kCodeLower:
-      return shown(6) ? ActionList{6} : ActionList{};
+      return ifShown(Element::Lower);
     case kCodeHigher:
-      return shown(7) ? ActionList{7} : ActionList{};
+      return ifShown(Element::Higher);
     case kCodeCollect:
-      return shown(8) ? ActionList{8} : ActionList{};
+      return ifShown(Element::Collect);
     case kCodeSplit:
-      return shown(9) ? ActionList{9} : ActionList{};
+      return ifShown(Element::Split);
     case kCodeAccept:
-      return {10};
+      return {Index(Element::Accept)};
     case kCodePowerUp1:
-      return {11};
+      return {Index(Element::PowerUp1)};
     case kCodePowerUp2:
-      return {12};
+      return {Index(Element::PowerUp2)};
     case kCodePowerUp3:
-      return {13};
+      return {Index(Element::PowerUp3)};
     default:
       return {};
   }
@@ -96,8 +97,9 @@ Decision Engine::DecideMove(const std::string& signature, const Hand& hand,
       e.lastSearchedSignature != e.search.signature || e.handAtLastSearch != e.search.hand;
   if (e.optionsChanged.exchange(false)) changed = true;
 
-  for (int i = 0; i <= 5; ++i) {
-    if (i < static_cast<int>(signature.size()) && signature[i] == 'X') {
+  // A button that changes the screen (Play .. PlayAgain) is clicked first.
+  for (int i = Index(Element::Play); i <= Index(Element::PlayAgain); ++i) {
+    if (Shows(signature, static_cast<Element>(i))) {
       e.lastSearchedSignature.clear();
       ResetTarget();
       return Decision{{i}, {kNoDecision, kNoDecision}, kNoDecision, busy};

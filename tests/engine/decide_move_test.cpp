@@ -116,5 +116,23 @@ TEST_F(DecideMoveTest, CollectWithoutItsButtonGivesNothing) {
   EXPECT_EQ(TheEngineState().target.Load(), (Point{-4, -4}));
 }
 
+TEST(SignatureNames, GameOverAndShownElements) {
+  struct {
+    std::string signature;
+    bool over, collect;
+  } cases[] = {
+      {Sig({1}), true, false},
+      {Sig({5}), true, false},
+      {Sig({Index(Element::Collect)}), false, true},
+      {Sig({0, 2, 4}), false, false},
+      {"", false, false},
+      {".X", true, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsGameOver(c.signature), c.over) << c.signature;
+    EXPECT_EQ(Shows(c.signature, Element::Collect), c.collect) << c.signature;
+  }
+}
+
 }  // namespace
 }  // namespace kelvora

@@ -32,7 +32,7 @@ TEST_F(PlayTable, FiftyGamesByTheRules) {
     for (int tick = 0; tick < 20000 && game.Stats().games < run.games; ++tick) {
       reading_ = screen_->ReadScreenState();
       const std::string& sig = reading_.signature;
-      if (sig[1] == 'X' || sig[5] == 'X') {
+      if (IsGameOver(sig)) {
         if (inProgress && !TheScreenState().anchorInLeftThird) ++seen;
         inProgress = false;
       } else if (screen_->IsGameInForeground()) {

@@ -132,7 +132,7 @@ class Harvester {
       }
     }
     // The number readers have no learning of their own; their fields are read here with it.
-    if (signature[1] == 'X' || signature[5] == 'X') {
+    if (IsGameOver(signature)) {
       NoteNumber(screen, kTokensField, view.tokens);
       NoteNumber(screen, kScoreField, view.score);
     }

@@ -97,7 +97,7 @@ InspectResult InspectPicture(const DibImage& picture) {
         result.hand = reading.hand;
         result.pickSpots = reading.pickSpots;
       }
-      if (result.signature[1] == 'X' || result.signature[5] == 'X') {
+      if (IsGameOver(result.signature)) {
         result.tokens = std::max(0, screen.ReadTokensWon());
         result.score = std::max(0, screen.ReadScore());
       }
