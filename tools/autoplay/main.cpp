@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
+#include "app/PlayController.h"
 #include "platform/Platform.h"
 #include "platform/x11/X11Desktop.h"
 #include "settings/Settings.h"
-#include "tools/autoplay/AutoPlay.h"
 
 namespace {
 int Usage() {
