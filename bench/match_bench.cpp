@@ -22,14 +22,12 @@ void BM_MatchTemplateNoMatch(benchmark::State& state) {
   const DibImagePtr picture = Uniform(960, 540, 0x00406080);
   DibImagePtr templ = Uniform(19, 19, 0x00406080);
   templ->WritePixel(18, 0, 0x00FFFFFF);  // bottom-right pixel: the last one compared
-  TheCaptureState().colourTolerance = tolerance;
   Point point;
   for (auto _ : state) {
-    const bool found = MatchTemplate(picture.get(), templ.get(), point);
+    const bool found = MatchTemplate(picture.get(), templ.get(), point, tolerance);
     benchmark::DoNotOptimize(found);
     if (found) state.SkipWithError("unexpected match");
   }
-  TheCaptureState().colourTolerance = 0;
   const double candidates = (960 - 19 + 1) * (540 - 19 + 1);
   state.counters["candidates"] = candidates;
   state.counters["pixels/s"] =

@@ -28,3 +28,19 @@ function(kelvora_add_test name)
     set_tests_properties(${name} PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT})
   endif()
 endfunction()
+
+# kelvora_level_library(name [USES lib...]): the static library of one level folder, made of
+# the folder's *.cpp and linking only the lower libraries it may use. Beside it, the executable
+# <name>_levelcheck links the whole library with only those libraries: a call from this level
+# into one it may not use is an undefined reference, and the build fails.
+function(kelvora_level_library name)
+  cmake_parse_arguments(L "" "" "USES" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${L_USES})
+  add_executable(${name}_levelcheck ${CMAKE_SOURCE_DIR}/cmake/LevelCheck.cpp)
+  target_link_libraries(${name}_levelcheck PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}>")
+  set_target_properties(${name}_levelcheck PROPERTIES RUNTIME_OUTPUT_DIRECTORY
+                                                      ${CMAKE_BINARY_DIR}/levelcheck)
+endfunction()

@@ -9,7 +9,8 @@
 namespace kelvora {
 
 EngineState& TheEngineState() {
-  static EngineState state;
+  // Never destroyed: a detached search may still publish its answer while the process exits.
+  static EngineState& state = *new EngineState;
   return state;
 }
 
@@ -24,33 +25,34 @@ Engine::Engine() {
 ActionList MapTarget(Point t, const std::string& s) {
   if (t.x >= 0 && t.y >= 0) return {kActionTarget};
   if (t.x != t.y) return {};
-  auto shown = [&s](std::size_t i) { return i < s.size() && s[i] == 'X'; };
+  // The button's action, offered only while the search signature shows it.
+  auto ifShown = [&s](Element e) { return Shows(s, e) ? ActionList{Index(e)} : ActionList{}; };
   switch (t.x) {
     case kCodeLower:
-      return shown(6) ? ActionList{6} : ActionList{};
+      return ifShown(Element::Lower);
     case kCodeHigher:
-      return shown(7) ? ActionList{7} : ActionList{};
+      return ifShown(Element::Higher);
     case kCodeCollect:
-      return shown(8) ? ActionList{8} : ActionList{};
+      return ifShown(Element::Collect);
     case kCodeSplit:
-      return shown(9) ? ActionList{9} : ActionList{};
+      return ifShown(Element::Split);
     case kCodeAccept:
-      return {10};
+      return {Index(Element::Accept)};
     case kCodePowerUp1:
-      return {11};
+      return {Index(Element::PowerUp1)};
     case kCodePowerUp2:
-      return {12};
+      return {Index(Element::PowerUp2)};
     case kCodePowerUp3:
-      return {13};
+      return {Index(Element::PowerUp3)};
     default:
       return {};
   }
 }
 
-void SearchThreadMain() {
+void SearchThreadMain(const SearchInputs& inputs) {
   EngineState& e = TheEngineState();
   const std::int32_t c =
-      EvaluateHand(e.search.signature, e.search.hand, e.search.alwayssplit, e.search.usepowerups);
+      EvaluateHand(inputs.signature, inputs.hand, inputs.alwayssplit, inputs.usepowerups);
   e.target.Store({c, c});
   e.engineBusy.store(false, std::memory_order_release);
 }
@@ -65,9 +67,10 @@ bool WaitForSearch(std::chrono::milliseconds timeout) {
 }
 
 namespace {
-bool StartSearch() {
+// The worker owns its copy of the inputs, so nothing it reads can be destroyed under it.
+bool StartSearch(const SearchInputs& inputs) {
   try {
-    std::thread(SearchThreadMain).detach();
+    std::thread([copy = inputs] { SearchThreadMain(copy); }).detach();
     return true;
   } catch (const std::system_error&) {
     return false;
@@ -75,13 +78,16 @@ bool StartSearch() {
 }
 }  // namespace
 
-ActionList Engine::DecideMove(const std::string& signature, const Hand& hand,
-                              const std::vector<Point>& pickSpots) {
+bool Engine::IsSearching() const {
+  return TheEngineState().engineBusy.load(std::memory_order_acquire);
+}
+
+Decision Engine::DecideMove(const std::string& signature, const Hand& hand,
+                            const std::vector<Point>& pickSpots, const EngineOptions& options) {
   EngineState& e = TheEngineState();
   // While a search runs its inputs stay untouched.
   const bool busy = e.engineBusy.load(std::memory_order_acquire);
   if (!busy) {
-    const EngineOptions options = CurrentEngineOptions();
     e.search.signature = signature;
     e.search.hand = hand;
     e.search.alwayssplit = options.alwayssplit;
@@ -91,17 +97,18 @@ ActionList Engine::DecideMove(const std::string& signature, const Hand& hand,
       e.lastSearchedSignature != e.search.signature || e.handAtLastSearch != e.search.hand;
   if (e.optionsChanged.exchange(false)) changed = true;
 
-  for (int i = 0; i <= 5; ++i) {
-    if (i < static_cast<int>(signature.size()) && signature[i] == 'X') {
+  // A button that changes the screen (Play .. PlayAgain) is clicked first.
+  for (int i = Index(Element::Play); i <= Index(Element::PlayAgain); ++i) {
+    if (Shows(signature, static_cast<Element>(i))) {
       e.lastSearchedSignature.clear();
       ResetTarget();
-      return {i};
+      return Decision{{i}, {kNoDecision, kNoDecision}, kNoDecision, busy};
     }
   }
   if (!pickSpots.empty()) {
     const int k = ThePlatform().random->Next() % static_cast<int>(pickSpots.size());
     e.target.Store(pickSpots[k]);
-    return {kActionTarget};
+    return Decision{{kActionTarget}, pickSpots[k], kNoDecision, busy};
   }
   if (!busy && changed) {
     e.lastSearchedSignature = e.search.signature;
@@ -109,12 +116,13 @@ ActionList Engine::DecideMove(const std::string& signature, const Hand& hand,
     ResetTarget();
     e.engineBusy.store(true, std::memory_order_relaxed);
     ++e.searchesStarted;
-    if (!StartSearch()) e.engineBusy.store(false, std::memory_order_relaxed);
+    if (!StartSearch(e.search)) e.engineBusy.store(false, std::memory_order_relaxed);
   }
   // A running worker may publish at any moment; read its flag before its answer.
   const bool stillBusy = e.engineBusy.load(std::memory_order_acquire);
   const Point t = stillBusy ? Point{kNoDecision, kNoDecision} : e.target.Load();
-  return MapTarget(t, e.search.signature);
+  const bool special = t.x < 0 && t.x == t.y;
+  return Decision{MapTarget(t, e.search.signature), t, special ? t.x : kNoDecision, stillBusy};
 }
 
 }  // namespace kelvora

@@ -13,10 +13,6 @@
 
 namespace kelvora {
 
-// A target point: both coordinates 0 or more is a point in window coordinates; both equal and
-// negative is a special code naming a button; (-1, -1) is no decision.
-inline constexpr std::int32_t kNoDecision = -1;
-
 class AtomicTarget {
  public:
   AtomicTarget() { Store({kNoDecision, kNoDecision}); }

@@ -4,15 +4,9 @@
 
 namespace kelvora {
 
-namespace {
-bool Shown(const std::string& s, std::size_t i) {
-  return i < s.size() && s[i] == 'X';
-}
-}  // namespace
-
 std::int32_t EvaluateHand(const std::string& s, const Hand& hand, bool alwayssplit,
                           bool usepowerups) {
-  if (Shown(s, 16) && Shown(s, 10)) return kCodeAccept;
+  if (Shows(s, Element::Bonus) && Shows(s, Element::Accept)) return kCodeAccept;
   const std::size_t n = hand.size();
   if (n == 0) return kNoDecision;
   const Card& last = hand.back();
@@ -21,19 +15,19 @@ std::int32_t EvaluateHand(const std::string& s, const Hand& hand, bool alwaysspl
     if (n < 2) return kNoDecision;
     return hand[n - 2].rank < r ? kCodeHigher : kCodeLower;
   }
-  if (alwayssplit && Shown(s, 9)) return kCodeSplit;
+  if (alwayssplit && Shows(s, Element::Split)) return kCodeSplit;
   if (n >= 5 && r >= 5 && r <= 11) {
-    if (usepowerups && Shown(s, 11)) return kCodePowerUp1;
-    if (usepowerups && Shown(s, 13)) return kCodePowerUp3;
+    if (usepowerups && Shows(s, Element::PowerUp1)) return kCodePowerUp1;
+    if (usepowerups && Shows(s, Element::PowerUp3)) return kCodePowerUp3;
     return kCodeCollect;
   }
   if (n >= 4 && r >= 6 && r <= 10) return kCodeCollect;
   if (n >= 3 && r >= 7 && r <= 9) {
-    if (usepowerups && Shown(s, 11)) return kCodePowerUp1;
-    if (usepowerups && Shown(s, 12)) return kCodePowerUp2;
+    if (usepowerups && Shows(s, Element::PowerUp1)) return kCodePowerUp1;
+    if (usepowerups && Shows(s, Element::PowerUp2)) return kCodePowerUp2;
     return kCodeCollect;
   }
-  if (Shown(s, 9)) return kCodeSplit;
+  if (Shows(s, Element::Split)) return kCodeSplit;
   return r >= 8 ? kCodeLower : kCodeHigher;
 }
 

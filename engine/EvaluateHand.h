@@ -7,14 +7,14 @@
 namespace kelvora {
 
 // Special codes naming buttons.
-inline constexpr std::int32_t kCodeLower = -2;      // element 6
-inline constexpr std::int32_t kCodeAccept = -3;     // element 10
-inline constexpr std::int32_t kCodeCollect = -4;    // element 8
-inline constexpr std::int32_t kCodeHigher = -7;     // element 7
-inline constexpr std::int32_t kCodeSplit = -9;      // element 9
-inline constexpr std::int32_t kCodePowerUp1 = -10;  // element 11
-inline constexpr std::int32_t kCodePowerUp2 = -11;  // element 12
-inline constexpr std::int32_t kCodePowerUp3 = -12;  // element 13
+inline constexpr std::int32_t kCodeLower = -2;      // Element::Lower
+inline constexpr std::int32_t kCodeAccept = -3;     // Element::Accept
+inline constexpr std::int32_t kCodeCollect = -4;    // Element::Collect
+inline constexpr std::int32_t kCodeHigher = -7;     // Element::Higher
+inline constexpr std::int32_t kCodeSplit = -9;      // Element::Split
+inline constexpr std::int32_t kCodePowerUp1 = -10;  // Element::PowerUp1
+inline constexpr std::int32_t kCodePowerUp2 = -11;  // Element::PowerUp2
+inline constexpr std::int32_t kCodePowerUp3 = -12;  // Element::PowerUp3
 
 // The special code the rules give, or -1 for no decision. signature has 20 characters.
 std::int32_t EvaluateHand(const std::string& signature, const Hand& hand, bool alwayssplit,

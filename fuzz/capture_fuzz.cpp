@@ -9,7 +9,7 @@
 #include "screen/Capture.h"
 
 namespace kelvora {
-// The fuzz build embeds no bitmaps.
+// No template bitmaps here: this definition stands in for the embedded ones.
 const ResourceBitmap* FindResourceBitmap(int) {
   return nullptr;
 }
@@ -50,15 +50,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Input in{data, size};
   DibImagePtr picture = Picture(in);
   DibImagePtr templ = Picture(in);
-  TheCaptureState().colourTolerance = in.Int();
   const std::uint32_t colour = Rgb(in.Byte(), in.Byte(), in.Byte());
   const std::int32_t x1 = in.Int(), y1 = in.Int(), x2 = in.Int(), y2 = in.Int();
 
+  const std::int32_t tolerance = in.Int();
   Point p{-5, -5};
-  if (MatchTemplate(picture.get(), templ.get(), p)) {
+  if (MatchTemplate(picture.get(), templ.get(), p, tolerance)) {
     if (p.x < 0 || p.y < 0 || p.x >= picture->Width() || p.y >= picture->Height()) std::abort();
   }
-  if (FindColourPixel(picture.get(), colour, p, x1, y1, x2, y2, in.Byte() & 1)) {
+  if (FindColourPixel(picture.get(), colour, p, x1, y1, x2, y2, in.Byte() & 1, tolerance)) {
     if (p.x < 0 || p.y < 0 || p.x >= picture->Width() || p.y >= picture->Height()) std::abort();
   }
   DibImagePtr crop = CropBitmap(picture.get(), x1, y1, x2, y2);

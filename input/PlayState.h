@@ -1,7 +1,7 @@
 #pragma once
-// The play-state flags that move execution reads between actions. The play controller owns and
-// sets them; they live here, below both, so that move execution can test them without depending
-// on the controller.
+// The play-state flags. The play controller owns them and sets them; move execution reads
+// autoPlayOn and playHintMode between actions through a reference, so that a stop pressed
+// during a wait takes effect before the next click.
 namespace kelvora {
 
 struct PlayFlags {
@@ -9,6 +9,5 @@ struct PlayFlags {
   bool playHintMode = false;  // the current move is a Play Hint
   bool moveIdle = true;       // no move is being played (a second one must not start)
 };
-PlayFlags& ThePlayFlags();
 
 }  // namespace kelvora

@@ -41,6 +41,16 @@ void SetPlatform(const Platform& platform) {
   ThePlatform() = merged;
 }
 
+void SeedRandomFromClock() {
+  Platform& p = ThePlatform();
+  if (!p.random || !p.clock) return;
+  const std::tm t = p.clock->LocalTime();
+  const std::uint32_t seconds = static_cast<std::uint32_t>(
+      t.tm_sec + 60 * (t.tm_min + 60 * (t.tm_hour + 24 * (t.tm_yday + 366 * t.tm_year))));
+  // The ticks tell apart two starts within the same second.
+  p.random->Seed(seconds * 1000u + p.clock->TickCount());
+}
+
 ScopedPlatform::ScopedPlatform(const Platform& platform) : saved_(ThePlatform()) {
   SetPlatform(platform);
 }

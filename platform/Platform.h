@@ -119,6 +119,11 @@ struct Platform {
 Platform& ThePlatform();
 void SetPlatform(const Platform& platform);
 
+// Seeds the random source from the clock in force: the local time and the tick count. Every
+// program that plays calls it once at start-up, after SetPlatform; on the simulated desktop,
+// whose clock is the test's, the sequence stays repeatable.
+void SeedRandomFromClock();
+
 // Restores the previous platform when it goes out of scope (for tests).
 class ScopedPlatform {
  public:

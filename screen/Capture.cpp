@@ -165,29 +165,31 @@ void CaptureWindow(WindowId window, DibImagePtr& slot) {
   slot = CropCapture(windows->Root(), rect.left, rect.top, rect.right, rect.bottom);
 }
 
-bool MatchTemplate(const DibImage* picture, const DibImage* templ, Point& point) {
+bool MatchTemplate(const DibImage* picture, const DibImage* templ, Point& point,
+                   std::int32_t tolerance) {
   if (!picture || !templ || picture->Empty() || templ->Empty()) return false;
-  return MatchTemplateAt(*picture, *templ, TheCaptureState().colourTolerance, point);
+  return MatchTemplateAt(*picture, *templ, tolerance, point);
 }
 
 bool FindTemplate(WindowId window, int templateId, Point& point, std::int32_t x1, std::int32_t y1,
-                  std::int32_t x2, std::int32_t y2) {
+                  std::int32_t x2, std::int32_t y2, std::int32_t tolerance) {
   const DibImagePtr templ = LoadTemplateBitmap(templateId);
-  return FindTemplate(window, templ.get(), point, x1, y1, x2, y2);
+  return FindTemplate(window, templ.get(), point, x1, y1, x2, y2, tolerance);
 }
 
 bool FindTemplate(WindowId window, const DibImage* templ, Point& point, std::int32_t x1,
-                  std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+                  std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t tolerance) {
   const DibImagePtr crop = CropCapture(window, x1, y1, x2, y2);
-  if (!MatchTemplate(crop.get(), templ, point)) return false;
+  if (!MatchTemplate(crop.get(), templ, point, tolerance)) return false;
   point.x += x1;
   point.y += y1;
   return true;
 }
 
-bool FindTemplateInBitmap(const DibImage* bitmap, int templateId, Point& point) {
+bool FindTemplateInBitmap(const DibImage* bitmap, int templateId, Point& point,
+                          std::int32_t tolerance) {
   const DibImagePtr templ = LoadTemplateBitmap(templateId);
-  return MatchTemplate(bitmap, templ.get(), point);
+  return MatchTemplate(bitmap, templ.get(), point, tolerance);
 }
 
 std::int32_t CountColourPixelsInBitmap(const DibImage* bitmap, std::uint32_t colour,
@@ -218,7 +220,9 @@ std::int32_t CountColourPixels(WindowId window, std::uint32_t colour, std::int32
 }
 
 bool FindColourPixel(const DibImage* bitmap, std::uint32_t colour, Point& point, std::int32_t x1,
-                     std::int32_t y1, std::int32_t x2, std::int32_t y2, bool fromBottom) {
+                     std::int32_t y1, std::int32_t x2, std::int32_t y2, bool fromBottom,
+                     std::int32_t tolerance) {
+  if (!bitmap) return false;
   std::int32_t w = 0, h = 0;
   GetBitmapSize(bitmap, w, h);
   x1 = std::min(x1, w);
@@ -230,9 +234,8 @@ bool FindColourPixel(const DibImage* bitmap, std::uint32_t colour, Point& point,
   x1 = std::max(x1, 0);
   y1 = std::max(y1, 0);
   point = Point{-1, -1};
-  const std::int32_t t = TheCaptureState().colourTolerance;
   const bool exact = bitmap->HasPalette();
-  const ColourBox box(colour, exact ? 0 : t);
+  const ColourBox box(colour, exact ? 0 : tolerance);
   for (std::int32_t i = 0; i < y2 - y1; ++i) {
     const std::int32_t y = fromBottom ? y2 - 1 - i : y1 + i;
     for (std::int32_t x = x1; x < x2; ++x) {
@@ -244,6 +247,18 @@ bool FindColourPixel(const DibImage* bitmap, std::uint32_t colour, Point& point,
     }
   }
   return point.x != -1;
+}
+
+std::vector<Point> FindEveryMatch(DibImage* work, const DibImage* templ, std::int32_t tolerance,
+                                  std::size_t maxMatches) {
+  std::vector<Point> found;
+  if (!work || !templ || work->Empty() || templ->Empty()) return found;
+  Point p;
+  while (found.size() < maxMatches && MatchTemplateAt(*work, *templ, tolerance, p)) {
+    found.push_back(p);
+    MarkBitmap(work, p.x - 1, p.y - 1, p.x + 1, p.y + 1);
+  }
+  return found;
 }
 
 bool BinariseBitmap(const DibImage* source, std::uint32_t ink, std::uint32_t paper,

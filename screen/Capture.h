@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "image/DibImage.h"
 #include "platform/Types.h"
@@ -13,9 +14,6 @@ namespace kelvora {
 
 // Process-wide state of the capture subsystem (user-interface thread only).
 struct CaptureState {
-  // Largest allowed absolute difference per channel in MatchTemplate and FindColourPixel;
-  // 0 at rest.
-  std::int32_t colourTolerance = 0;
   // One copy of the game window's screen rectangle, one pixel wider and taller than the window;
   // pixel (0, 0) is the window's top-left corner.
   DibImagePtr windowCapture;
@@ -49,22 +47,33 @@ DibImagePtr CropBitmap(const DibImage* source, std::int32_t x1, std::int32_t y1,
 DibImagePtr CropCapture(WindowId window, std::int32_t x1, std::int32_t y1, std::int32_t x2,
                         std::int32_t y2);
 
-bool MatchTemplate(const DibImage* picture, const DibImage* templ, Point& point);
+// Template searches. tolerance is the largest allowed absolute difference per colour channel,
+// inclusive (0: exact colours); palette pictures always compare exactly.
+bool MatchTemplate(const DibImage* picture, const DibImage* templ, Point& point,
+                   std::int32_t tolerance);
 bool FindTemplate(WindowId window, int templateId, Point& point, std::int32_t x1, std::int32_t y1,
-                  std::int32_t x2, std::int32_t y2);
+                  std::int32_t x2, std::int32_t y2, std::int32_t tolerance);
 // The same with a template already loaded (nullptr: an empty template, never found).
 bool FindTemplate(WindowId window, const DibImage* templ, Point& point, std::int32_t x1,
-                  std::int32_t y1, std::int32_t x2, std::int32_t y2);
-bool FindTemplateInBitmap(const DibImage* bitmap, int templateId, Point& point);
+                  std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t tolerance);
+bool FindTemplateInBitmap(const DibImage* bitmap, int templateId, Point& point,
+                          std::int32_t tolerance);
 
 std::int32_t CountColourPixelsInBitmap(const DibImage* bitmap, std::uint32_t colour,
                                        std::int32_t tolerance);
 std::int32_t CountColourPixels(WindowId window, std::uint32_t colour, std::int32_t x1,
                                std::int32_t y1, std::int32_t x2, std::int32_t y2,
                                std::int32_t tolerance);
-// x2 and y2 are exclusive here.
+// x2 and y2 are exclusive here; tolerance as in MatchTemplate.
 bool FindColourPixel(const DibImage* bitmap, std::uint32_t colour, Point& point, std::int32_t x1,
-                     std::int32_t y1, std::int32_t x2, std::int32_t y2, bool fromBottom);
+                     std::int32_t y1, std::int32_t x2, std::int32_t y2, bool fromBottom,
+                     std::int32_t tolerance);
+// Every match of templ in work at the given tolerance, in the order found (match points in
+// work's coordinates): after each match the eight pixels around its centre are marked
+// (MarkBitmap) so that the next search passes over it. Stops at the first search that finds
+// nothing, or after maxMatches.
+std::vector<Point> FindEveryMatch(DibImage* work, const DibImage* templ, std::int32_t tolerance,
+                                  std::size_t maxMatches);
 bool BinariseBitmap(const DibImage* source, std::uint32_t ink, std::uint32_t paper,
                     DibImagePtr& slot, std::int32_t tolerance);
 // Draws a one-pixel outline through (x1,y1),(x2,y1),(x2,y2),(x1,y2) in colour.

@@ -3,7 +3,7 @@
 // while the area is locked), and resets a browser's page zoom once per new game window.
 #include <iterator>
 
-#include "input/Mouse.h"
+#include "platform/Desktop.h"
 #include "platform/Platform.h"
 #include "screen/Capture.h"
 #include "screen/GameScreen.h"
@@ -81,9 +81,11 @@ bool GameScreen::ScreenKindButtonTest(Point m) const {
          CountColourPixels(gameWindow_, kOrange, m.x + 20, m.y - 23, m.x + 30, m.y - 7, 35) >= 10;
 }
 
-bool GameScreen::SearchAnchor(const int* ids, int count, const Rect& area, Point& match) {
+bool GameScreen::SearchAnchor(const int* ids, int count, const Rect& area, std::int32_t tolerance,
+                              Point& match) {
   for (int i = 0; i < count; ++i) {
-    if (FindTemplate(gameWindow_, ids[i], match, area.left, area.top, area.right, area.bottom)) {
+    if (FindTemplate(gameWindow_, ids[i], match, area.left, area.top, area.right, area.bottom,
+                     tolerance)) {
       TheScreenState().lastAnchorPoint = match;
       return true;
     }
@@ -142,16 +144,15 @@ bool GameScreen::FindGameArea() {
   CaptureWindow(gameWindow_, cap.windowCapture);
 
   Point m;
-  cap.colourTolerance = kToleranceButton;
   st.anchorInLeftThird = false;
-  if (SearchAnchor(kPlayAgainIds, static_cast<int>(std::size(kPlayAgainIds)), area, m) &&
+  if (SearchAnchor(kPlayAgainIds, static_cast<int>(std::size(kPlayAgainIds)), area,
+                   kToleranceButton, m) &&
       ScreenKindButtonTest(m)) {
     if (m.x < w / 3) st.anchorInLeftThird = true;
     origin_ = m;
     SetElementRects();
     st.screenKind = kScreenGameOver;
   } else {
-    cap.colourTolerance = kToleranceAnchor;
     struct Kind {
       const int* ids;
       int count;
@@ -163,7 +164,7 @@ bool GameScreen::FindGameArea() {
         {kRankScreenIds, static_cast<int>(std::size(kRankScreenIds)), kScreenRank},
     };
     for (const Kind& k : kinds) {
-      if (SearchAnchor(k.ids, k.count, area, m)) {
+      if (SearchAnchor(k.ids, k.count, area, kToleranceAnchor, m)) {
         origin_ = m;
         SetElementRects();
         st.screenKind = k.kind;
@@ -173,11 +174,9 @@ bool GameScreen::FindGameArea() {
     if (st.screenKind == kScreenNone) {
       origin_ = {};
       st.areaLocked = false;
-      cap.colourTolerance = 0;
       return false;
     }
   }
-  cap.colourTolerance = 0;
   st.areaLocked = true;
   return true;
 }

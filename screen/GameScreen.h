@@ -1,7 +1,6 @@
 #pragma once
 // GameScreen: Kelvora's eye. Chooses the game window, locates the game area and its screen kind,
-// reads the screen-state signature, the hand of cards, the pick spots and the numbers, and plays
-// action lists (move execution lives in input/).
+// reads the screen-state signature, the hand of cards, the pick spots and the numbers.
 //
 // Window coordinates: pixels from the top-left corner of the game window's outer rectangle.
 // Element rectangles include both corners.
@@ -13,12 +12,11 @@
 
 #include "image/DibImage.h"
 #include "platform/Types.h"
+#include "screen/ScreenReading.h"
 #include "screen/ScreenTypes.h"
 #include "screen/TextRecog.h"
 
 namespace kelvora {
-
-inline constexpr int kElementCount = 20;
 
 // Process-wide state of the screen reader (user-interface thread only).
 struct ScreenState {
@@ -36,14 +34,14 @@ struct ScreenState {
   // Window discovery: the window confirmed by a located game area.
   WindowId lockedGameWindow = kNoWindow;
 
-  // Reading results.
+  // What outlives a read (each read hands out a copy in its ScreenReading).
   std::string lastSignature = kBaseSignature;
   std::vector<Point> pickSpots;  // window coordinates, in the order found
   Hand hand;                     // the latest kind-1 read, row left to right, extra card last
 
   // Pictures for the display panel and the main window.
-  std::array<DibImagePtr, kElementCount> elementPictures;  // taken when first seen, kept
-  DibImagePtr pickAreaPicture;
+  std::array<SharedPicture, kElementCount> elementPictures;  // taken when first seen, kept
+  SharedPicture pickAreaPicture;
   Rect pickAreaRect;        // both corners included
   DibImagePtr rankPicture;  // the player's rank badge
   // Called when the rank picture was replaced (the main window repaints the badge).
@@ -102,11 +100,11 @@ class GameScreen {
   void ActivateGame();
   void SetElementRects();
 
-  // Reading.
-  std::string ReadScreenState();
+  // Reading: finds the game area, then reads what the screen shows.
+  ScreenReading ReadScreenState();
   // The reading steps of ReadScreenState on the current window capture, for the screen kind and
   // origin the last successful FindGameArea found (no new capture, no area search).
-  std::string ReadCapturedScreen();
+  ScreenReading ReadCapturedScreen();
   void ReadHand();
   // 2..14, or 0 when no rank was read in the rectangle (both corners included).
   std::int32_t ReadCardRank(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
@@ -114,9 +112,6 @@ class GameScreen {
   std::int32_t ReadScore();
   // The text of a field, read from the window capture.
   std::string ReadField(const TextField& field, bool learning);
-
-  // Move execution (input/MoveExecution.cpp).
-  bool PlayActionList(const ActionList& list);
 
   WindowId GameWindow() const { return gameWindow_; }
   Point GameOrigin() const { return origin_; }
@@ -127,13 +122,16 @@ class GameScreen {
 
  private:
   bool ScreenKindButtonTest(Point match) const;
-  bool SearchAnchor(const int* ids, int count, const Rect& area, Point& match);
+  bool SearchAnchor(const int* ids, int count, const Rect& area, std::int32_t tolerance,
+                    Point& match);
   void ResetZoomIfDue();
   char DetectElement(int element);
   char DetectPlayAgain();
   void FindPickSpots(const Rect& area);
   void CaptureElementPictures(const std::string& signature);
   void ReadRankBadge();
+  // The reading of the current state with the given signature.
+  ScreenReading MakeReading(const std::string& signature) const;
 
   WindowId gameWindow_ = kNoWindow;
   Point origin_;

@@ -1,6 +1,6 @@
 // The screen-state signature: one look at the game turned into 20 'X'/'.' characters, with the
 // hand, the pick spots, the element pictures and the rank badge as side products.
-#include "input/Mouse.h"
+#include "platform/Desktop.h"
 #include "screen/Capture.h"
 #include "screen/GameScreen.h"
 
@@ -58,12 +58,11 @@ constexpr int kTableOrder[] = {11, 12, 13, 6, 7, 8, 3, 9, 10, 16, 17, 18};
 char GameScreen::DetectElement(int element) {
   const Detector& d = DetectorOf(element);
   Rect& rect = elementRects_[static_cast<std::size_t>(element)];
-  CaptureState& cap = TheCaptureState();
-  cap.colourTolerance = kToleranceElement;
   char result = '.';
   for (int i = 0; i < d.count; ++i) {
     Point m;
-    if (FindTemplate(gameWindow_, d.ids[i], m, rect.left, rect.top, rect.right, rect.bottom)) {
+    if (FindTemplate(gameWindow_, d.ids[i], m, rect.left, rect.top, rect.right, rect.bottom,
+                     kToleranceElement)) {
       if (d.move.moves) {
         rect = {m.x + d.move.left, m.y + d.move.top, m.x + d.move.right, m.y + d.move.bottom};
       }
@@ -71,20 +70,18 @@ char GameScreen::DetectElement(int element) {
       break;
     }
   }
-  cap.colourTolerance = 0;
   return result;
 }
 
 char GameScreen::DetectPlayAgain() {
   static constexpr int kIds[] = {998, 997, 996};
-  CaptureState& cap = TheCaptureState();
-  cap.colourTolerance = kTolerancePlayAgain;
   Rect& rect = elementRects_[5];
   rect = {origin_.x - 82, origin_.y - 66, origin_.x + 216, origin_.y + 86};
   Point m;
   bool found = false;
   for (int id : kIds) {
-    if (FindTemplate(gameWindow_, id, m, rect.left, rect.top, rect.right, rect.bottom)) {
+    if (FindTemplate(gameWindow_, id, m, rect.left, rect.top, rect.right, rect.bottom,
+                     kTolerancePlayAgain)) {
       found = true;
       break;
     }
@@ -94,7 +91,6 @@ char GameScreen::DetectPlayAgain() {
     rect = {m.x + 30, m.y - 12, m.x + 152, m.y + 15};
     result = 'X';
   }
-  cap.colourTolerance = 0;
   return result;
 }
 
@@ -102,17 +98,13 @@ void GameScreen::FindPickSpots(const Rect& area) {
   ScreenState& st = TheScreenState();
   st.pickSpots.clear();
   DibImagePtr work = CropCapture(gameWindow_, area.left, area.top, area.right, area.bottom);
-  if (!work) return;
-  CaptureState& cap = TheCaptureState();
-  cap.colourTolerance = kToleranceElement;
-  DibImagePtr tile = LoadTemplateBitmap(kPickTemplate);
-  Point p;
-  // Each spot found is marked so that the next search passes over it.
-  while (tile && MatchTemplate(work.get(), tile.get(), p)) {
+  const DibImagePtr tile = LoadTemplateBitmap(kPickTemplate);
+  if (!work || !tile || tile->Empty()) return;
+  // No more spots than tiles that fit the area side by side, whatever the marks leave behind.
+  const std::size_t fit = static_cast<std::size_t>(work->Width() / tile->Width()) *
+                          static_cast<std::size_t>(work->Height() / tile->Height());
+  for (const Point& p : FindEveryMatch(work.get(), tile.get(), kToleranceElement, fit))
     st.pickSpots.push_back({area.left + p.x, area.top + p.y});
-    MarkBitmap(work.get(), p.x - 1, p.y - 1, p.x + 1, p.y + 1);
-  }
-  cap.colourTolerance = 0;
 }
 
 void GameScreen::CaptureElementPictures(const std::string& signature) {
@@ -136,13 +128,29 @@ void GameScreen::ReadRankBadge() {
   if (st.rankPictureChanged) st.rankPictureChanged();
 }
 
-std::string GameScreen::ReadScreenState() {
-  if (!FindGameArea()) return kBaseSignature;
-  if (IsMouseButtonDown(false)) return TheScreenState().lastSignature;
+ScreenReading GameScreen::MakeReading(const std::string& signature) const {
+  const ScreenState& st = TheScreenState();
+  ScreenReading r;
+  r.signature = signature;
+  r.screenKind = st.screenKind;
+  r.hand = st.hand;
+  r.pickSpots = st.pickSpots;
+  r.gameWindow = gameWindow_;
+  r.origin = origin_;
+  r.elementRects = elementRects_;
+  r.elementPictures = st.elementPictures;
+  r.pickAreaPicture = st.pickAreaPicture;
+  r.pickAreaRect = st.pickAreaRect;
+  return r;
+}
+
+ScreenReading GameScreen::ReadScreenState() {
+  if (!FindGameArea()) return MakeReading(kBaseSignature);
+  if (IsMouseButtonDown(false)) return MakeReading(TheScreenState().lastSignature);
   return ReadCapturedScreen();
 }
 
-std::string GameScreen::ReadCapturedScreen() {
+ScreenReading GameScreen::ReadCapturedScreen() {
   ScreenState& st = TheScreenState();
   std::string sig = kBaseSignature;
   auto at = [&sig](int i) -> char& { return sig[static_cast<std::size_t>(i)]; };
@@ -181,7 +189,7 @@ std::string GameScreen::ReadCapturedScreen() {
   }
   CaptureElementPictures(sig);
   st.lastSignature = sig;
-  return sig;
+  return MakeReading(sig);
 }
 
 }  // namespace kelvora

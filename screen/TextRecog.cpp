@@ -18,20 +18,6 @@ bool ColumnHasInk(const DibImage& picture, std::int32_t x, std::uint32_t ink) {
   return false;
 }
 
-// Restores the colour tolerance when a read ends.
-class ExactColours {
- public:
-  ExactColours() : saved_(TheCaptureState().colourTolerance) {
-    TheCaptureState().colourTolerance = 0;
-  }
-  ~ExactColours() { TheCaptureState().colourTolerance = saved_; }
-  ExactColours(const ExactColours&) = delete;
-  ExactColours& operator=(const ExactColours&) = delete;
-
- private:
-  std::int32_t saved_;
-};
-
 }  // namespace
 
 TextRecog::TextRecog() : table_(BuiltInGlyphTable()) {}
@@ -76,7 +62,6 @@ std::vector<DibImagePtr> TextRecog::CutGlyphs(std::int32_t x1, std::int32_t y1, 
     BinariseBitmap(crop.get(), ink, paper, binary, tolerance);
   }
   if (!binary || binary->Empty() || binary->BitsPerPixel() != 24) return glyphs;
-  ExactColours exact;
   const std::int32_t hc = binary->Height();
   std::int32_t a = 0;
   for (;;) {
@@ -86,8 +71,9 @@ std::vector<DibImagePtr> TextRecog::CutGlyphs(std::int32_t x1, std::int32_t y1, 
     if (f == -1) break;
     Point top, bottom;
     // Ink confined to the last row has no vertical extent: such a glyph is passed over.
-    if (FindColourPixel(binary.get(), ink, top, b, 0, f, hc - 1, false) &&
-        FindColourPixel(binary.get(), ink, bottom, b, 0, f, hc - 1, true)) {
+    // The picture holds exactly ink and paper: colours compare exactly.
+    if (FindColourPixel(binary.get(), ink, top, b, 0, f, hc - 1, false, 0) &&
+        FindColourPixel(binary.get(), ink, bottom, b, 0, f, hc - 1, true, 0)) {
       DibImagePtr glyph = CropBitmap(binary.get(), b, top.y, f, bottom.y);
       if (glyph) glyphs.push_back(std::move(glyph));
     }

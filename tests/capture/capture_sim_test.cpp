@@ -44,10 +44,10 @@ TEST_F(CaptureSimTest, PatternInAWindowIsFoundInWindowCoordinates) {
   for (std::int32_t y = 0; y < 6; ++y)
     for (std::int32_t x = 0; x < 9; ++x) templ->WritePixel(x, 5 - y, pattern(x, y));
   Point point;
-  ASSERT_TRUE(FindTemplate(id, templ.get(), point, 20, 20, 120, 80));
+  ASSERT_TRUE(FindTemplate(id, templ.get(), point, 20, 20, 120, 80, 0));
   EXPECT_EQ(point, (Point{44, 33}));
   // The same search straight on the screen, through the root window, in screen coordinates.
-  ASSERT_TRUE(FindTemplate(desktop.Root(), templ.get(), point, 150, 100, 349, 219));
+  ASSERT_TRUE(FindTemplate(desktop.Root(), templ.get(), point, 150, 100, 349, 219, 0));
   EXPECT_EQ(point, (Point{194, 133}));
   EXPECT_EQ(CountColourPixels(id, Rgb(200, 200, 200), 0, 0, 199, 119, 0), 200 * 120 - 54);
 
@@ -55,7 +55,7 @@ TEST_F(CaptureSimTest, PatternInAWindowIsFoundInWindowCoordinates) {
   desktop.RemoveWindow(id);
   CaptureWindow(id, TheCaptureState().windowCapture);
   EXPECT_EQ(TheCaptureState().windowCapture, nullptr);
-  EXPECT_FALSE(FindTemplate(id, templ.get(), point, 20, 20, 120, 80));
+  EXPECT_FALSE(FindTemplate(id, templ.get(), point, 20, 20, 120, 80, 0));
 }
 
 }  // namespace

@@ -56,10 +56,7 @@ DibImagePtr Pattern(std::int32_t w, std::int32_t h) {
 
 class CaptureTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    TheCaptureState().colourTolerance = 0;
-    TheCaptureState().windowCapture.reset();
-  }
+  void SetUp() override { TheCaptureState().windowCapture.reset(); }
   void TearDown() override { SetUp(); }
 };
 
@@ -79,7 +76,7 @@ TEST_F(CaptureTest, TopmostThenLeftmostMatchWins) {
     DibImagePtr picture = Filled(19, 19, 0x00102030);
     for (const Point& p : c.places) Paste(*picture, *templ, p.x, p.y);
     Point point{-7, -7};
-    EXPECT_TRUE(MatchTemplate(picture.get(), templ.get(), point));
+    EXPECT_TRUE(MatchTemplate(picture.get(), templ.get(), point, 0));
     EXPECT_EQ(point, c.expected);
   }
 }
@@ -103,9 +100,8 @@ TEST_F(CaptureTest, ToleranceIsInclusivePerChannel) {
     DibImagePtr near = Filled(4, 3, Rgb(100, 100, 100));
     Paste(*picture, *near, 20, 10);
     Set(*picture, 22, 11, Rgb(100 + c.dr, 100 + c.dg, 100 + c.db));
-    TheCaptureState().colourTolerance = c.tolerance;
     Point point;
-    EXPECT_EQ(MatchTemplate(picture.get(), templ.get(), point), c.match)
+    EXPECT_EQ(MatchTemplate(picture.get(), templ.get(), point, c.tolerance), c.match)
         << "t " << c.tolerance << " d " << c.dr << "," << c.dg << "," << c.db;
     // (With a tolerance above 100 the black corner matches first.)
     if (c.match && c.tolerance < 100) {
@@ -117,7 +113,6 @@ TEST_F(CaptureTest, ToleranceIsInclusivePerChannel) {
 // Rows of every length class (first pixel only, short, wide steps with and without a tail):
 // a difference at any byte of any row must abandon the candidate.
 TEST_F(CaptureTest, DifferenceAnywhereInARowAbandonsTheCandidate) {
-  TheCaptureState().colourTolerance = 25;
   for (const std::int32_t width : {1, 5, 6, 7, 11, 16, 23}) {
     const DibImagePtr templ = Pattern(width, 2);
     DibImagePtr picture = Filled(width, 2, 0);
@@ -127,10 +122,10 @@ TEST_F(CaptureTest, DifferenceAnywhereInARowAbandonsTheCandidate) {
         std::uint8_t* byte = picture->TopRow(row) + i;
         *byte = static_cast<std::uint8_t>(*byte - 26);  // every channel is at least 50
         Point point;
-        EXPECT_FALSE(MatchTemplate(picture.get(), templ.get(), point))
+        EXPECT_FALSE(MatchTemplate(picture.get(), templ.get(), point, 25))
             << "width " << width << " row " << row << " byte " << i;
         *byte = static_cast<std::uint8_t>(*byte + 1);
-        EXPECT_TRUE(MatchTemplate(picture.get(), templ.get(), point))
+        EXPECT_TRUE(MatchTemplate(picture.get(), templ.get(), point, 25))
             << "width " << width << " row " << row << " byte " << i;
         *byte = static_cast<std::uint8_t>(*byte + 25);
       }
@@ -141,24 +136,24 @@ TEST_F(CaptureTest, SizesAndMatchPoint) {
   const DibImagePtr picture = Filled(12, 9, 0x00FFFFFF);
   Point point{-5, -5};
   // Larger than the picture in either direction: never found.
-  EXPECT_FALSE(MatchTemplate(picture.get(), Filled(13, 2, 0x00FFFFFF).get(), point));
-  EXPECT_FALSE(MatchTemplate(picture.get(), Filled(2, 10, 0x00FFFFFF).get(), point));
+  EXPECT_FALSE(MatchTemplate(picture.get(), Filled(13, 2, 0x00FFFFFF).get(), point, 0));
+  EXPECT_FALSE(MatchTemplate(picture.get(), Filled(2, 10, 0x00FFFFFF).get(), point, 0));
   EXPECT_EQ(point, (Point{-5, -5}));
   // Equal size: the one candidate.
-  EXPECT_TRUE(MatchTemplate(picture.get(), Filled(12, 9, 0x00FFFFFF).get(), point));
+  EXPECT_TRUE(MatchTemplate(picture.get(), Filled(12, 9, 0x00FFFFFF).get(), point, 0));
   EXPECT_EQ(point, (Point{6, 4}));
   // A 10 x 7 template matched at (3, 4) has its match point at (8, 7).
   DibImagePtr big = Filled(20, 15, 0);
   const DibImagePtr templ = Pattern(10, 7);
   Paste(*big, *templ, 3, 4);
-  EXPECT_TRUE(MatchTemplate(big.get(), templ.get(), point));
+  EXPECT_TRUE(MatchTemplate(big.get(), templ.get(), point, 0));
   EXPECT_EQ(point, (Point{8, 7}));
   // Missing pictures or templates are never found.
   point = Point{-5, -5};
-  EXPECT_FALSE(MatchTemplate(big.get(), nullptr, point));
-  EXPECT_FALSE(MatchTemplate(nullptr, templ.get(), point));
+  EXPECT_FALSE(MatchTemplate(big.get(), nullptr, point, 0));
+  EXPECT_FALSE(MatchTemplate(nullptr, templ.get(), point, 0));
   DibImage empty;
-  EXPECT_FALSE(MatchTemplate(&empty, templ.get(), point));
+  EXPECT_FALSE(MatchTemplate(&empty, templ.get(), point, 0));
   EXPECT_EQ(point, (Point{-5, -5}));
 }
 
@@ -170,11 +165,10 @@ TEST_F(CaptureTest, PalettePicturesCompareExactly) {
   std::memset(picture.TopRow(2) + 3, 2, 1);  // (3, 2): near the template colour
   std::memset(picture.TopRow(3) + 4, 1, 1);  // (4, 3): the exact colour
   const DibImagePtr templ = Filled(1, 1, Rgb(70, 60, 50));
-  TheCaptureState().colourTolerance = 25;
   Point point;
-  ASSERT_TRUE(MatchTemplate(&picture, templ.get(), point));
+  ASSERT_TRUE(MatchTemplate(&picture, templ.get(), point, 25));
   EXPECT_EQ(point, (Point{4, 3}));
-  EXPECT_TRUE(FindColourPixel(&picture, Rgb(70, 60, 50), point, 0, 0, 6, 4, false));
+  EXPECT_TRUE(FindColourPixel(&picture, Rgb(70, 60, 50), point, 0, 0, 6, 4, false, 25));
   EXPECT_EQ(point, (Point{4, 3}));
 }
 
@@ -184,14 +178,14 @@ TEST_F(CaptureTest, FindTemplateReportsWindowCoordinates) {
   Paste(*capture, *templ, 106, 55);  // crop point (6, 5): match point (8, 7)
   TheCaptureState().windowCapture = std::move(capture);
   Point point;
-  ASSERT_TRUE(FindTemplate(42, templ.get(), point, 100, 50, 200, 90));
+  ASSERT_TRUE(FindTemplate(42, templ.get(), point, 100, 50, 200, 90, 0));
   EXPECT_EQ(point, (Point{108, 57}));
   // Outside the rectangle it is not seen.
-  EXPECT_FALSE(FindTemplate(42, templ.get(), point, 120, 50, 200, 90));
+  EXPECT_FALSE(FindTemplate(42, templ.get(), point, 120, 50, 200, 90, 0));
   // A template id the build does not hold is an empty template.
   EXPECT_EQ(LoadTemplateBitmap(-1), nullptr);
-  EXPECT_FALSE(FindTemplate(42, -1, point, 100, 50, 200, 90));
-  EXPECT_FALSE(FindTemplateInBitmap(TheCaptureState().windowCapture.get(), -1, point));
+  EXPECT_FALSE(FindTemplate(42, -1, point, 100, 50, 200, 90, 0));
+  EXPECT_FALSE(FindTemplateInBitmap(TheCaptureState().windowCapture.get(), -1, point, 0));
   EXPECT_EQ(point, (Point{108, 57}));
 }
 
@@ -238,9 +232,8 @@ TEST_F(CaptureTest, ColourCountBoundsAreInclusiveAndSigned) {
     EXPECT_EQ(CountColourPixelsInBitmap(picture.get(), c.colour, c.tolerance), c.counted ? 5 : 0)
         << std::hex << c.colour << " " << std::dec << c.pixel[2];
   }
-  // Over a rectangle of the window capture; the colour tolerance plays no part.
+  // Over a rectangle of the window capture.
   TheCaptureState().windowCapture = Filled(10, 10, 0x00212121);
-  TheCaptureState().colourTolerance = 100;
   EXPECT_EQ(CountColourPixels(7, 0x00212121, 2, 3, 4, 4, 0), 6);
   EXPECT_EQ(CountColourPixels(7, 0x00FFFFFF, 2, 3, 4, 4, 0), 0);
   EXPECT_EQ(CountColourPixelsInBitmap(nullptr, 0, 255), 0);
@@ -254,30 +247,44 @@ TEST_F(CaptureTest, FindColourPixelClipsAndSearchesEitherWay) {
   Set(*picture, 2, 4, red);
   Point point{9, 9};
   // A start at or beyond the width or height: false, the point untouched.
-  EXPECT_FALSE(FindColourPixel(picture.get(), red, point, 8, 0, 20, 6, false));
-  EXPECT_FALSE(FindColourPixel(picture.get(), red, point, 0, 6, 8, 20, true));
-  EXPECT_FALSE(FindColourPixel(nullptr, red, point, 0, 0, 8, 6, false));
+  EXPECT_FALSE(FindColourPixel(picture.get(), red, point, 8, 0, 20, 6, false, 0));
+  EXPECT_FALSE(FindColourPixel(picture.get(), red, point, 0, 6, 8, 20, true, 0));
+  EXPECT_FALSE(FindColourPixel(nullptr, red, point, 0, 0, 8, 6, false, 0));
+  EXPECT_FALSE(FindColourPixel(nullptr, red, point, -5, -5, 8, 6, false, 0));
   EXPECT_EQ(point, (Point{9, 9}));
   // Top down: the highest row first; bottom up: the lowest row, leftmost in it.
-  EXPECT_TRUE(FindColourPixel(picture.get(), red, point, 0, 0, 100, 100, false));
+  EXPECT_TRUE(FindColourPixel(picture.get(), red, point, 0, 0, 100, 100, false, 0));
   EXPECT_EQ(point, (Point{5, 1}));
-  EXPECT_TRUE(FindColourPixel(picture.get(), red, point, 0, 0, 100, 100, true));
+  EXPECT_TRUE(FindColourPixel(picture.get(), red, point, 0, 0, 100, 100, true, 0));
   EXPECT_EQ(point, (Point{2, 4}));
   // x2 and y2 are exclusive.
-  EXPECT_TRUE(FindColourPixel(picture.get(), red, point, 3, 0, 6, 4, true));
+  EXPECT_TRUE(FindColourPixel(picture.get(), red, point, 3, 0, 6, 4, true, 0));
   EXPECT_EQ(point, (Point{5, 1}));
-  EXPECT_FALSE(FindColourPixel(picture.get(), red, point, 0, 2, 8, 4, false));
+  EXPECT_FALSE(FindColourPixel(picture.get(), red, point, 0, 2, 8, 4, false, 0));
   EXPECT_EQ(point, (Point{-1, -1}));  // searched and not found
   // A start left of or above the picture begins at its edge.
-  EXPECT_TRUE(FindColourPixel(picture.get(), red, point, -50, -50, 8, 6, true));
+  EXPECT_TRUE(FindColourPixel(picture.get(), red, point, -50, -50, 8, 6, true, 0));
   EXPECT_EQ(point, (Point{2, 4}));
   // The colour tolerance widens the search.
   Set(*picture, 0, 0, Rgb(230, 20, 0));
-  EXPECT_TRUE(FindColourPixel(picture.get(), red, point, 0, 0, 8, 6, false));
+  EXPECT_TRUE(FindColourPixel(picture.get(), red, point, 0, 0, 8, 6, false, 0));
   EXPECT_EQ(point, (Point{5, 1}));
-  TheCaptureState().colourTolerance = 25;
-  EXPECT_TRUE(FindColourPixel(picture.get(), red, point, 0, 0, 8, 6, false));
+  EXPECT_TRUE(FindColourPixel(picture.get(), red, point, 0, 0, 8, 6, false, 25));
   EXPECT_EQ(point, (Point{0, 0}));
+}
+
+TEST_F(CaptureTest, EveryMatchIsFoundOnceAndTheSearchIsBounded) {
+  // Three dots in a row: each found once, in reading order, then the search ends by itself.
+  DibImagePtr row = Filled(30, 9, 0);
+  const DibImagePtr dot = Pattern(3, 3);
+  for (int x : {2, 12, 22}) Paste(*row, *dot, x, 3);
+  EXPECT_EQ(FindEveryMatch(row.get(), dot.get(), 0, 100),
+            (std::vector<Point>{{3, 4}, {13, 4}, {23, 4}}));
+  // A template in the mark's own colour still matches after every mark: only the bound ends it.
+  DibImagePtr green = Filled(40, 30, Rgb(0, 255, 0));
+  const DibImagePtr tile = Filled(3, 3, Rgb(0, 255, 0));
+  EXPECT_EQ(FindEveryMatch(green.get(), tile.get(), 25, 7).size(), 7u);
+  EXPECT_TRUE(FindEveryMatch(nullptr, tile.get(), 25, 7).empty());
 }
 
 TEST_F(CaptureTest, BinariseGivesExactlyInkAndPaper) {
@@ -325,10 +332,10 @@ TEST_F(CaptureTest, MarkBitmapDrawsTheEightPixelsAroundAPoint) {
   DibImagePtr row = Filled(9, 3, 0x00FFFFFF);
   const DibImagePtr dot = Filled(3, 3, 0x00FFFFFF);
   Point point;
-  ASSERT_TRUE(MatchTemplate(row.get(), dot.get(), point));
+  ASSERT_TRUE(MatchTemplate(row.get(), dot.get(), point, 0));
   EXPECT_EQ(point, (Point{1, 1}));
   MarkBitmap(row.get(), point.x - 1, point.y - 1, point.x + 1, point.y + 1);
-  ASSERT_TRUE(MatchTemplate(row.get(), dot.get(), point));
+  ASSERT_TRUE(MatchTemplate(row.get(), dot.get(), point, 0));
   EXPECT_EQ(point, (Point{4, 1}));
 }
 
@@ -472,7 +479,7 @@ TEST_F(CaptureWindowTest, VanishedWindowLeavesAnEmptyCapture) {
   CaptureWindow(5, TheCaptureState().windowCapture);
   EXPECT_EQ(TheCaptureState().windowCapture, nullptr);
   Point point;
-  EXPECT_FALSE(FindTemplate(5, Pattern(2, 2).get(), point, 0, 0, 9, 9));
+  EXPECT_FALSE(FindTemplate(5, Pattern(2, 2).get(), point, 0, 0, 9, 9, 0));
   EXPECT_EQ(CountColourPixels(5, 0, 0, 0, 9, 9, 0), 100);  // a black crop of nothing
   bool ok = true;
   const DibImagePtr gone = CaptureScreenRect(5, 0, 0, 3, 3, &ok);

@@ -20,23 +20,23 @@ Hand Row(std::initializer_list<int> ranks) {
 
 // Calls DecideMove until the search it started has answered.
 ActionList DecideSettled(Engine& engine, const std::string& sig, const Hand& hand) {
-  engine.DecideMove(sig, hand, {});
+  engine.DecideMove(sig, hand, {}, {});
   EXPECT_TRUE(WaitForSearch());
-  return engine.DecideMove(sig, hand, {});
+  return engine.DecideMove(sig, hand, {}, {}).actions;
 }
 
 using DecideMoveTest = EngineTest;
 
 TEST_F(DecideMoveTest, ScreenChangeButtonsComeFirstAndForgetTheLastSearch) {
   Engine engine;
-  EXPECT_EQ(engine.DecideMove(Sig({2, 4}), {}, {}), ActionList{2});
+  EXPECT_EQ(engine.DecideMove(Sig({2, 4}), {}, {}, {}).actions, ActionList{2});
   const std::vector<Point> spots = {{10, 10}, {20, 20}};
-  EXPECT_EQ(engine.DecideMove(Sig({5, 17}), {}, spots), ActionList{5});
+  EXPECT_EQ(engine.DecideMove(Sig({5, 17}), {}, spots, {}).actions, ActionList{5});
 
   // A searched table position is searched again after any screen change.
   EXPECT_EQ(DecideSettled(engine, Sig({6, 7}), Row({2, 9})), ActionList{6});
   const auto before = TheEngineState().searchesStarted.load();
-  engine.DecideMove(Sig({0}), {}, {});
+  engine.DecideMove(Sig({0}), {}, {}, {});
   EXPECT_TRUE(TheEngineState().lastSearchedSignature.empty());
   EXPECT_EQ(DecideSettled(engine, Sig({6, 7}), Row({2, 9})), ActionList{6});
   EXPECT_EQ(TheEngineState().searchesStarted.load(), before + 1);
@@ -48,7 +48,7 @@ TEST_F(DecideMoveTest, PickSpotChosenByTheGeneratorModuloTheCount) {
   LcgRandom mirror(7);
   const auto started = TheEngineState().searchesStarted.load();
   for (int i = 0; i < 20; ++i) {
-    EXPECT_EQ(engine.DecideMove(Sig({17}), Row({5}), spots), ActionList{kActionTarget});
+    EXPECT_EQ(engine.DecideMove(Sig({17}), Row({5}), spots, {}).actions, ActionList{kActionTarget});
     EXPECT_EQ(TheEngineState().target.Load(), spots[mirror.Next() % 3]);
   }
   // Pick spots beat the search: none was started.
@@ -62,7 +62,8 @@ TEST_F(DecideMoveTest, FinishedSearchIsAnsweredAgainWithoutANewThread) {
   const auto hand = Row({2, 3, 4, 5, 6});
   EXPECT_EQ(DecideSettled(engine, sig, hand), ActionList{8});
   const auto started = TheEngineState().searchesStarted.load();
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(engine.DecideMove(sig, hand, {}), ActionList{8});
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(engine.DecideMove(sig, hand, {}, {}).actions, ActionList{8});
   EXPECT_EQ(TheEngineState().searchesStarted.load(), started);
 
   // A different hand, or the options dialog's OK, searches again.
@@ -82,7 +83,7 @@ TEST_F(DecideMoveTest, NoSecondSearchWhileOneRuns) {
   e.search.hand = Row({4});
   e.engineBusy = true;
   const auto started = e.searchesStarted.load();
-  EXPECT_TRUE(engine.DecideMove(Sig({6, 7, 9}), Row({8, 8}), {}).empty());
+  EXPECT_TRUE(engine.DecideMove(Sig({6, 7, 9}), Row({8, 8}), {}, {}).actions.empty());
   EXPECT_EQ(e.searchesStarted.load(), started);
   EXPECT_EQ(e.search.hand, Row({4}));  // the running search's inputs are untouched
   e.engineBusy = false;
@@ -113,6 +114,24 @@ TEST_F(DecideMoveTest, CollectWithoutItsButtonGivesNothing) {
   // Five cards, rank 5: the rules want collect, but the button is not on the screen.
   EXPECT_TRUE(DecideSettled(engine, Sig({6, 7}), Row({2, 3, 4, 5, 5})).empty());
   EXPECT_EQ(TheEngineState().target.Load(), (Point{-4, -4}));
+}
+
+TEST(SignatureNames, GameOverAndShownElements) {
+  struct {
+    std::string signature;
+    bool over, collect;
+  } cases[] = {
+      {Sig({1}), true, false},
+      {Sig({5}), true, false},
+      {Sig({Index(Element::Collect)}), false, true},
+      {Sig({0, 2, 4}), false, false},
+      {"", false, false},
+      {".X", true, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsGameOver(c.signature), c.over) << c.signature;
+    EXPECT_EQ(Shows(c.signature, Element::Collect), c.collect) << c.signature;
+  }
 }
 
 }  // namespace

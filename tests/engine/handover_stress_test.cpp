@@ -27,7 +27,8 @@ TEST_F(HandoverStress, TargetPointIsNeverTornAndAnswersMatchTheRules) {
     const bool pick = gen() % 10 == 0;
     if (gen() % 50 == 0) TheEngineState().optionsChanged = true;
 
-    const ActionList list = engine.DecideMove(sig, hand, pick ? spots : std::vector<Point>{});
+    const ActionList list =
+        engine.DecideMove(sig, hand, pick ? spots : std::vector<Point>{}, {}).actions;
     const Point t = TheEngineState().target.Load();
     // Whatever the worker is doing, the target point is one of the shapes it can take.
     if (t.x >= 0 || t.y >= 0) {
@@ -42,9 +43,9 @@ TEST_F(HandoverStress, TargetPointIsNeverTornAndAnswersMatchTheRules) {
       // Let the searches settle: the answer must be the rules' answer for these inputs (the
       // call above may have met a search of earlier inputs still running).
       ASSERT_TRUE(WaitForSearch());
-      engine.DecideMove(sig, hand, {});
+      engine.DecideMove(sig, hand, {}, {});
       ASSERT_TRUE(WaitForSearch());
-      const ActionList settled = engine.DecideMove(sig, hand, {});
+      const ActionList settled = engine.DecideMove(sig, hand, {}, {}).actions;
       const std::int32_t c = EvaluateHand(sig, hand, false, true);
       EXPECT_EQ(settled, MapTarget({c, c}, sig));
       ++answered;

@@ -5,6 +5,7 @@
 
 #include "TableWindow.h"
 #include "engine/Engine.h"
+#include "input/MoveExecution.h"
 #include "input/PlayState.h"
 #include "screen/GameScreen.h"
 #include "settings/Settings.h"
@@ -22,7 +23,7 @@ class PlayFixture : public ::testing::Test {
     TheEngineState().handAtLastSearch.clear();
     TheSettings() = SettingsValues{};
     TheSettings().PlaySpeed = 1;
-    ThePlayFlags() = PlayFlags{};
+    flags_ = PlayFlags{};
     desk_.SetTick(0xFFFF0000u);  // cross the tick counter's wrap during the run
     desk_.SetExecutableDir(::testing::TempDir());
     platform_ = std::make_unique<ScopedPlatform>(desk_.AsPlatform());
@@ -42,20 +43,30 @@ class PlayFixture : public ::testing::Test {
     screen_ = std::make_unique<GameScreen>();
   }
 
-  // Reads until the game area is found (one sweep at most).
+  // Reads until the game area is found (one sweep at most); the reading is kept for Play.
   std::string ReadFound() {
-    std::string sig;
     for (int i = 0; i < 7; ++i) {
-      sig = screen_->ReadScreenState();
+      reading_ = screen_->ReadScreenState();
       if (screen_->IsGameAreaFound()) break;
     }
-    return sig;
+    return reading_.signature;
+  }
+
+  // Plays a list on the last reading, paced by the settings, with the fixture's flags.
+  bool Play(const ActionList& list, Point target = {kNoDecision, kNoDecision}) {
+    Decision decision;
+    decision.actions = list;
+    decision.target = target;
+    return PlayActionList(reading_, decision,
+                          {TheSettings().PlaySpeed, TheSettings().AlwaysPlayAgain}, flags_);
   }
 
   SimDesktop desk_;
   std::unique_ptr<ScopedPlatform> platform_;
   std::unique_ptr<TableWindow> table_;
   std::unique_ptr<GameScreen> screen_;
+  ScreenReading reading_;
+  PlayFlags flags_;  // owned here as the play controller owns them
 };
 
 }  // namespace kelvora

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "PlayFixture.h"
-#include "tools/autoplay/AutoPlay.h"
+#include "app/PlayController.h"
 
 namespace kelvora {
 namespace {

@@ -22,25 +22,25 @@ class MoveExecution : public PlayFixture {
 };
 
 TEST_F(MoveExecution, PlaysOnlyWhileAutoPlayIsOnAndTheGameIsInFront) {
-  EXPECT_TRUE(screen_->PlayActionList({0}));
+  EXPECT_TRUE(Play({0}));
   EXPECT_EQ(Clicks(), 0);  // auto-play off
 
-  ThePlayFlags().autoPlayOn = true;
+  flags_.autoPlayOn = true;
   SimWindow other;
   other.title = "Notes";
   other.rect = {1200, 100, 1700, 600};
   const WindowId notes = desk_.AddWindow(std::move(other));
   desk_.SetForeground(notes);
-  screen_->PlayActionList({0});
+  Play({0});
   EXPECT_EQ(Clicks(), 0);  // another window in front
 
   desk_.SetForeground(table_->Id());
   desk_.SetButtonDown(MouseButton::Left, true);
-  screen_->PlayActionList({0});
+  Play({0});
   EXPECT_EQ(Clicks(), 0);  // the user holds the button
   desk_.SetButtonDown(MouseButton::Left, false);
 
-  screen_->PlayActionList({0});
+  Play({0});
   ASSERT_EQ(Clicks(), 1);
   const SimInputEvent& down = desk_.InputLog()[1];
   EXPECT_EQ(down.target, table_->Id());
@@ -55,18 +55,18 @@ TEST_F(MoveExecution, PlayAgainOnlyWhenANewGameIsWanted) {
     game.Click(game.CorrectClickPoints().front(), 0);
   ASSERT_EQ(game.GetView().kind, marivo::kKindGameOver);
   ASSERT_EQ(ReadFound()[5], 'X');
-  ThePlayFlags().autoPlayOn = true;
+  flags_.autoPlayOn = true;
   TheSettings().AlwaysPlayAgain = false;
-  screen_->PlayActionList({5});
+  Play({5});
   EXPECT_EQ(Clicks(), 0);
-  ThePlayFlags().playHintMode = true;
-  screen_->PlayActionList({5});
+  flags_.playHintMode = true;
+  Play({5});
   EXPECT_EQ(Clicks(), 1);
   EXPECT_EQ(game.GetView().kind, marivo::kKindTable);
 }
 
 TEST_F(MoveExecution, TargetPointNeedsItsWholeBoxInsideTheWindow) {
-  ThePlayFlags().autoPlayOn = true;
+  flags_.autoPlayOn = true;
   struct {
     Point target;
     int clicks;
@@ -75,23 +75,22 @@ TEST_F(MoveExecution, TargetPointNeedsItsWholeBoxInsideTheWindow) {
       {{-4, -4}, 0}, {{997, 300}, 1}, {{998, 300}, 0}};  // the right limit, 1000, is inside
   for (const auto& c : cases) {
     desk_.ClearInputLog();
-    TheEngineState().target.Store(c.target);
-    screen_->PlayActionList({kActionTarget});
+    Play({kActionTarget}, c.target);
     EXPECT_EQ(Clicks(), c.clicks) << c.target.x << "," << c.target.y;
   }
 }
 
 TEST_F(MoveExecution, WaitsOnceBetweenTwoActionsAndDropsTheRestWhenTheFocusGoes) {
-  ThePlayFlags().autoPlayOn = true;
+  flags_.autoPlayOn = true;
   TheSettings().PlaySpeed = 2;
-  TheEngineState().target.Store({400, 300});
+  const Point target{400, 300};
   std::uint32_t start = desk_.TickCount();
-  screen_->PlayActionList({kActionTarget});
+  Play({kActionTarget}, target);
   EXPECT_LT(desk_.TickCount() - start, 602u);  // one action: no wait
 
   desk_.ClearInputLog();
   start = desk_.TickCount();
-  screen_->PlayActionList({kActionTarget, kActionTarget});
+  Play({kActionTarget, kActionTarget}, target);
   EXPECT_EQ(Clicks(), 2);
   const auto& log = desk_.InputLog();
   ASSERT_EQ(log.size(), 8u);
@@ -104,7 +103,7 @@ TEST_F(MoveExecution, WaitsOnceBetweenTwoActionsAndDropsTheRestWhenTheFocusGoes)
     desk_.KillTimer(42);
     desk_.SetForeground(kNoWindow);
   });
-  screen_->PlayActionList({kActionTarget, kActionTarget});
+  Play({kActionTarget, kActionTarget}, target);
   EXPECT_EQ(Clicks(), 1);
 }
 

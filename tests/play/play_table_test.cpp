@@ -31,7 +31,7 @@ TEST_F(PlayTable, FiftyGamesByTheRulesUnderEveryOptionCombination) {
     TheEngineState().optionsChanged = true;
     OpenTable(run.seed, run.window, run.offset, {run.alwayssplit, run.usepowerups});
     desk_.Random().Seed(run.seed);
-    ThePlayFlags().autoPlayOn = true;
+    flags_.autoPlayOn = true;
     Engine engine;
     const marivo::Game& game = table_->Game();
     // Counted as the statistics count: an ending once, re-armed by a game screen in front.
@@ -39,24 +39,25 @@ TEST_F(PlayTable, FiftyGamesByTheRulesUnderEveryOptionCombination) {
     bool inProgress = true;
     int splits = 0, powerUps = 0;  // the option-dependent moves played
     for (int tick = 0; tick < 20000 && game.Stats().games < run.games; ++tick) {
-      const std::string sig = screen_->ReadScreenState();
-      if (sig[1] == 'X' || sig[5] == 'X') {
+      reading_ = screen_->ReadScreenState();
+      const std::string& sig = reading_.signature;
+      if (IsGameOver(sig)) {
         if (inProgress && !TheScreenState().anchorInLeftThird) ++seen;
         inProgress = false;
       } else if (screen_->IsGameInForeground()) {
         inProgress = true;
       }
-      const ScreenState& st = TheScreenState();
-      ActionList list = engine.DecideMove(sig, st.hand, st.pickSpots);
-      if (list.empty() && TheEngineState().engineBusy.load()) {
+      const EngineOptions options{TheSettings().alwayssplit, TheSettings().usepowerups};
+      Decision decision = engine.DecideMove(sig, reading_.hand, reading_.pickSpots, options);
+      if (decision.actions.empty() && engine.IsSearching()) {
         ASSERT_TRUE(WaitForSearch());
-        list = engine.DecideMove(sig, st.hand, st.pickSpots);
+        decision = engine.DecideMove(sig, reading_.hand, reading_.pickSpots, options);
       }
-      for (std::int32_t a : list) {
+      for (std::int32_t a : decision.actions) {
         splits += a == 9;
         powerUps += a >= 11 && a <= 13;
       }
-      screen_->PlayActionList(list);
+      Play(decision.actions, decision.target);
       desk_.Advance(301);
     }
     const marivo::GameStats& stats = game.Stats();

@@ -91,7 +91,6 @@ TEST_F(AreaTest, WithoutAnchorASweepTakesSixCalls) {
   EXPECT_EQ(phases, (std::vector<int>{1, 2, 3, 4, 5, 6, 1}));
   EXPECT_TRUE(gs.HasGameWindow());
   EXPECT_FALSE(gs.IsGameAreaFound());
-  EXPECT_EQ(TheCaptureState().colourTolerance, 0);
 }
 
 TEST_F(AreaTest, LockFollowsTheAnchorAndDropsOnResize) {
@@ -146,7 +145,7 @@ TEST_F(AreaTest, HeldMouseButtonPausesTheSearch) {
   desk_.SetButtonDown(MouseButton::Left, true);
   EXPECT_FALSE(gs.FindGameArea());
   EXPECT_EQ(St().searchPhase, 0);
-  EXPECT_EQ(gs.ReadScreenState(), kBaseSignature);
+  EXPECT_EQ(gs.ReadScreenState().signature, kBaseSignature);
   desk_.SetButtonDown(MouseButton::Left, false);
   ASSERT_TRUE(gs.FindGameArea());
   desk_.SetButtonDown(MouseButton::Left, true);
@@ -210,7 +209,7 @@ TEST_F(AreaTest, PlayAgainButtonTest) {
         EXPECT_TRUE(found) << what;
         EXPECT_EQ(St().screenKind, kScreenGameOver) << what;
         EXPECT_EQ(gs.GameOrigin(), m) << what;
-        EXPECT_EQ(gs.ReadScreenState()[5], 'X') << what;
+        EXPECT_EQ(gs.ReadScreenState().signature[5], 'X') << what;
         EXPECT_EQ(gs.ElementRect(5), (Rect{m.x + 30, m.y - 12, m.x + 152, m.y + 15})) << what;
       } else {
         EXPECT_EQ(found, id != 0) << what;
@@ -219,7 +218,6 @@ TEST_F(AreaTest, PlayAgainButtonTest) {
           EXPECT_EQ(St().lastAnchorPoint, m) << what;
         }
       }
-      EXPECT_EQ(TheCaptureState().colourTolerance, 0);
       desk_.RemoveWindow(w);
     }
   }

@@ -106,13 +106,13 @@ TEST(ReadingBrowser, ZoomedPageIsResetAndReadExactly) {
 
   const TableTruth truth = TruthOf(port);
   ASSERT_TRUE(truth.ok);
-  std::string read;
-  EXPECT_TRUE(
-      testing::WaitFor([&] { return (read = gs.ReadScreenState()) == truth.signature; }, 5s))
-      << read << " vs " << truth.signature;
-  EXPECT_EQ(TheScreenState().screenKind, truth.kind);
+  ScreenReading reading;
+  EXPECT_TRUE(testing::WaitFor(
+      [&] { return (reading = gs.ReadScreenState()).signature == truth.signature; }, 5s))
+      << reading.signature << " vs " << truth.signature;
+  EXPECT_EQ(reading.screenKind, truth.kind);
   if (truth.kind == kScreenTable) {
-    EXPECT_EQ(TheScreenState().hand, truth.hand);
+    EXPECT_EQ(reading.hand, truth.hand);
   }
   Shot(x, "browser_reset");
 
@@ -136,7 +136,8 @@ TEST(ReadingBrowser, ZoomedPageIsResetAndReadExactly) {
   ASSERT_GE(table.hand.size(), 2u);
   EXPECT_TRUE(testing::WaitFor(
       [&] {
-        return gs.ReadScreenState() == table.signature && TheScreenState().hand == table.hand;
+        const ScreenReading r = gs.ReadScreenState();
+        return r.signature == table.signature && r.hand == table.hand;
       },
       10s))
       << TheScreenState().lastSignature << " vs " << table.signature;

@@ -29,7 +29,6 @@ class SimFixture : public ::testing::Test {
     desk_.SetExecutableDir(dir_.string() + "/");
     ResetScreenState();
     ResetLearningState();
-    TheCaptureState().colourTolerance = 0;
     TheCaptureState().windowCapture.reset();
   }
   ~SimFixture() override {

@@ -57,15 +57,15 @@ TEST(ReadingRealX, NativeTableWindowIsFoundLockedAndRead) {
   ASSERT_TRUE(testing::WaitFor([&] { return ThePlatform().windows->Foreground() == notes; }, 10s));
   const TableTruth truth = TruthOf(port);
   ASSERT_TRUE(truth.ok);
-  std::string read;
-  EXPECT_TRUE(
-      testing::WaitFor([&] { return (read = gs.ReadScreenState()) == truth.signature; }, 5s))
-      << read << " vs " << truth.signature;
+  ScreenReading reading;
+  EXPECT_TRUE(testing::WaitFor(
+      [&] { return (reading = gs.ReadScreenState()).signature == truth.signature; }, 5s))
+      << reading.signature << " vs " << truth.signature;
   EXPECT_EQ(gs.GameWindow(), game);
   Shot(x, "native");
-  EXPECT_EQ(TheScreenState().screenKind, truth.kind);
+  EXPECT_EQ(reading.screenKind, truth.kind);
   if (truth.kind == kScreenTable) {
-    EXPECT_EQ(TheScreenState().hand, truth.hand);
+    EXPECT_EQ(reading.hand, truth.hand);
   }
 
   // Played by clicks through XTest up to a table with cards: read exactly as well.
@@ -73,7 +73,8 @@ TEST(ReadingRealX, NativeTableWindowIsFoundLockedAndRead) {
   for (int step = 0; step < 12; ++step) {
     const marivo::View& v = mirror.GetView();
     if (v.kind == marivo::kKindTable && v.row[0].rank != 0) break;
-    ASSERT_TRUE(testing::WaitFor([&] { return gs.ReadScreenState() == mirror.Signature(); }, 5s))
+    ASSERT_TRUE(
+        testing::WaitFor([&] { return gs.ReadScreenState().signature == mirror.Signature(); }, 5s))
         << "step " << step;
     const marivo::AreaPoint anchor = marivo::AnchorPoint(v.kind);
     const marivo::AreaPoint p = mirror.CorrectClickPoints().at(0);
@@ -90,7 +91,8 @@ TEST(ReadingRealX, NativeTableWindowIsFoundLockedAndRead) {
   ASSERT_FALSE(dealt.hand.empty());
   EXPECT_TRUE(testing::WaitFor(
       [&] {
-        return gs.ReadScreenState() == dealt.signature && TheScreenState().hand == dealt.hand;
+        const ScreenReading r = gs.ReadScreenState();
+        return r.signature == dealt.signature && r.hand == dealt.hand;
       },
       5s))
       << TheScreenState().lastSignature << " vs " << dealt.signature;

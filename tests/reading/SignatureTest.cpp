@@ -33,7 +33,12 @@ class SignatureTest : public SimFixture {
   // Reads until the area is found (one sweep at most).
   std::string Read(GameScreen& gs) {
     for (int i = 0; i < 6 && !TheScreenState().areaLocked; ++i) gs.FindGameArea();
-    return gs.ReadScreenState();
+    return ReadNow(gs);
+  }
+  // One read; its reading is kept in last_.
+  std::string ReadNow(GameScreen& gs) {
+    last_ = gs.ReadScreenState();
+    return last_.signature;
   }
   static std::uint32_t Sum(const DibImage* p) {
     std::uint32_t s = 0;
@@ -41,6 +46,7 @@ class SignatureTest : public SimFixture {
     return s;
   }
   WindowId window_ = kNoWindow;
+  ScreenReading last_;
 };
 
 marivo::View TableView() {
@@ -58,17 +64,17 @@ TEST_F(SignatureTest, HeldButtonKeepsTheLastSignature) {
   Show(v);
   const std::string first = Read(gs);
   EXPECT_EQ(first, "...X..XX............");
-  EXPECT_EQ(TheScreenState().hand, (Hand{{9, false}, {13, false}}));
+  EXPECT_EQ(last_.hand, (Hand{{9, false}, {13, false}}));
   v.shown[3] = false;
   v.shown[8] = true;
   v.row[2] = {4, 3};
   Show(v);
   desk_.SetButtonDown(MouseButton::Left, true);
-  EXPECT_EQ(gs.ReadScreenState(), first);
-  EXPECT_EQ(TheScreenState().hand.size(), 2u);
+  EXPECT_EQ(ReadNow(gs), first);
+  EXPECT_EQ(last_.hand.size(), 2u);
   desk_.SetButtonDown(MouseButton::Left, false);
-  EXPECT_EQ(gs.ReadScreenState(), "......XXX...........");
-  EXPECT_EQ(TheScreenState().hand.size(), 3u);
+  EXPECT_EQ(ReadNow(gs), "......XXX...........");
+  EXPECT_EQ(last_.hand.size(), 3u);
 }
 
 TEST_F(SignatureTest, ElementPicturesAreTakenOnceAndOtherKindsKeepTheHand) {
@@ -79,16 +85,15 @@ TEST_F(SignatureTest, ElementPicturesAreTakenOnceAndOtherKindsKeepTheHand) {
   v.row = {};
   Show(v);
   Read(gs);
-  ScreenState& st = TheScreenState();
-  ASSERT_TRUE(st.elementPictures[3]);
-  EXPECT_FALSE(st.elementPictures[8]);
+  ASSERT_TRUE(last_.elementPictures[3]);
+  EXPECT_FALSE(last_.elementPictures[8]);
   const Rect r3 = gs.ElementRect(3);
-  EXPECT_EQ(st.elementPictures[3]->Width(), r3.right - r3.left + 1);
-  const std::uint32_t look = Sum(st.elementPictures[3].get());
-  EXPECT_EQ(st.pickSpots.size(), 4u);
-  ASSERT_TRUE(st.pickAreaPicture);
+  EXPECT_EQ(last_.elementPictures[3]->Width(), r3.right - r3.left + 1);
+  const std::uint32_t look = Sum(last_.elementPictures[3].get());
+  EXPECT_EQ(last_.pickSpots.size(), 4u);
+  ASSERT_TRUE(last_.pickAreaPicture);
   const Point o = gs.GameOrigin();
-  EXPECT_EQ(st.pickAreaRect, (Rect{o.x + 134, o.y - 9, o.x + 375, o.y + 150}));
+  EXPECT_EQ(last_.pickAreaRect, (Rect{o.x + 134, o.y - 9, o.x + 375, o.y + 150}));
 
   // The highlighted look does not replace the first picture; without 17 the spots go.
   v.highlighted[3] = true;
@@ -97,10 +102,10 @@ TEST_F(SignatureTest, ElementPicturesAreTakenOnceAndOtherKindsKeepTheHand) {
   v.row[0] = {5, 2};
   Show(v);
   EXPECT_EQ(Read(gs)[3], 'X');
-  EXPECT_EQ(Sum(st.elementPictures[3].get()), look);
-  EXPECT_TRUE(st.pickSpots.empty());
-  EXPECT_FALSE(st.pickAreaPicture);
-  EXPECT_EQ(st.hand, (Hand{{5, false}}));
+  EXPECT_EQ(Sum(last_.elementPictures[3].get()), look);
+  EXPECT_TRUE(last_.pickSpots.empty());
+  EXPECT_FALSE(last_.pickAreaPicture);
+  EXPECT_EQ(last_.hand, (Hand{{5, false}}));
 
   // A title screen leaves the hand alone.
   marivo::View title;
@@ -108,10 +113,10 @@ TEST_F(SignatureTest, ElementPicturesAreTakenOnceAndOtherKindsKeepTheHand) {
   title.shown[0] = true;
   Show(title);
   ResetScreenState();
-  st.hand = {{5, false}};
+  TheScreenState().hand = {{5, false}};
   GameScreen other;
   EXPECT_EQ(Read(other), "X...................");
-  EXPECT_EQ(st.hand, (Hand{{5, false}}));
+  EXPECT_EQ(last_.hand, (Hand{{5, false}}));
 }
 
 TEST_F(SignatureTest, RankBadgeIsReadSavedAndLoaded) {

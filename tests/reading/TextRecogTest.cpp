@@ -146,7 +146,6 @@ TEST_F(ReadTextTest, InkOnlyInTheLastRowIsPassedOver) {
   EXPECT_EQ(Read(table, kBlack, kWhite), "1.");
   SetCapture({".........", "..#......", "..#......", "..#......", "......#.."}, kBlack, kWhite);
   EXPECT_EQ(Read(table, kBlack, kWhite), "1");
-  EXPECT_EQ(TheCaptureState().colourTolerance, 0);
 }
 
 TEST_F(ReadTextTest, RandomPicturesAndRectanglesNeverBreakTheReader) {
@@ -169,7 +168,6 @@ TEST_F(ReadTextTest, RandomPicturesAndRectanglesNeverBreakTheReader) {
     const std::string text = tr.ReadText(x1, y1, x2, y2, colours[i % 3], kWhite, false, 10);
     EXPECT_EQ(text.find_first_not_of("0123456789AJKQT."), std::string::npos) << text;
   }
-  EXPECT_EQ(TheCaptureState().colourTolerance, 0);
 }
 
 std::vector<std::string> ReadLines(const std::filesystem::path& p) {

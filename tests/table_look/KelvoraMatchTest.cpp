@@ -16,9 +16,7 @@ bool Found(const kelvora::DibImage& area, int id, const marivo::AreaRect& r, int
   kelvora::DibImagePtr templ = kelvora::LoadTemplateBitmap(id);
   if (!crop || !templ) return false;
   kelvora::Point p;
-  kelvora::TheCaptureState().colourTolerance = tolerance;
-  const bool found = kelvora::MatchTemplate(crop.get(), templ.get(), p);
-  kelvora::TheCaptureState().colourTolerance = 0;
+  const bool found = kelvora::MatchTemplate(crop.get(), templ.get(), p, tolerance);
   return found;
 }
 

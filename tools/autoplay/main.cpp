@@ -4,9 +4,10 @@
 #include <cstring>
 #include <string>
 
+#include "app/PlayController.h"
+#include "platform/Platform.h"
 #include "platform/x11/X11Desktop.h"
 #include "settings/Settings.h"
-#include "tools/autoplay/AutoPlay.h"
 
 namespace {
 int Usage() {
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   kelvora::SetPlatform(desktop->AsPlatform());
+  kelvora::SeedRandomFromClock();
   kelvora::LoadSettings();
   const auto result = kelvora::RunAutoPlay(options, [](const std::string& line) {
     std::printf("%s\n", line.c_str());

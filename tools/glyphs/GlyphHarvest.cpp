@@ -115,7 +115,8 @@ class Harvester {
     }
     ++screens_;
     // The card readers learn while the grave key is held: every rank glyph goes to the log.
-    const std::string signature = screen.ReadScreenState();
+    const ScreenReading reading = screen.ReadScreenState();
+    const std::string& signature = reading.signature;
     const Point o = screen.GameOrigin();
     if (view.kind == marivo::kKindTable) {
       for (std::int32_t k = 0; k < kHandSlots; ++k) {
@@ -124,14 +125,14 @@ class Harvester {
                  {o.x + kHandSlot0.left + dx, o.y + kHandSlot0.top, o.x + kHandSlot0.right + dx,
                   o.y + kHandSlot0.bottom});
       }
-      if (view.row[0].rank != 0 || !TheScreenState().hand.empty()) {
+      if (view.row[0].rank != 0 || !reading.hand.empty()) {
         NoteCard(screen, view.extra.rank,
                  {o.x + kExtraCardPlace.left, o.y + kExtraCardPlace.top,
                   o.x + kExtraCardPlace.right, o.y + kExtraCardPlace.bottom});
       }
     }
     // The number readers have no learning of their own; their fields are read here with it.
-    if (signature[1] == 'X' || signature[5] == 'X') {
+    if (IsGameOver(signature)) {
       NoteNumber(screen, kTokensField, view.tokens);
       NoteNumber(screen, kScoreField, view.score);
     }

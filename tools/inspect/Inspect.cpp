@@ -9,6 +9,7 @@
 #include "screen/Capture.h"
 #include "screen/GameScreen.h"
 #include "screen/TextRecog.h"
+#include "settings/Settings.h"
 
 namespace kelvora::inspect {
 
@@ -24,14 +25,17 @@ void Decide(InspectResult& result) {
   e.lastSearchedSignature.clear();
   e.handAtLastSearch.clear();
   Engine engine;  // no decision yet
+  const EngineOptions options{TheSettings().alwayssplit, TheSettings().usepowerups};
   const auto searches = e.searchesStarted.load();
-  result.decision = engine.DecideMove(result.signature, result.hand, result.pickSpots);
+  Decision d = engine.DecideMove(result.signature, result.hand, result.pickSpots, options);
+  result.decision = d.actions;
   if (e.searchesStarted.load() != searches) {
     if (!WaitForSearch()) return;
-    result.decision = engine.DecideMove(result.signature, result.hand, result.pickSpots);
-    result.special = e.target.Load().x;
+    d = engine.DecideMove(result.signature, result.hand, result.pickSpots, options);
+    result.decision = d.actions;
+    result.special = d.target.x;
   }
-  if (result.decision == ActionList{kActionTarget}) result.target = e.target.Load();
+  if (result.decision == ActionList{kActionTarget}) result.target = d.target;
 }
 
 // A folder of its own for the executable's files (rank.bmp), removed afterwards.
@@ -70,7 +74,6 @@ InspectResult InspectPicture(const DibImage& picture) {
   ScopedPlatform scoped(desk.AsPlatform());
   ResetScreenState();
   ResetLearningState();
-  TheCaptureState().colourTolerance = 0;
 
   SimWindow window;
   window.title = "Marivo";
@@ -86,15 +89,15 @@ InspectResult InspectPicture(const DibImage& picture) {
     bool found = false;
     for (int i = 0; i < kSweepCalls && !found; ++i) found = screen.FindGameArea();
     if (found) {
-      result.signature = screen.ReadScreenState();
-      const ScreenState& st = TheScreenState();
-      result.kind = st.screenKind;
-      result.origin = screen.GameOrigin();
-      if (st.screenKind == kScreenTable) {
-        result.hand = st.hand;
-        result.pickSpots = st.pickSpots;
+      const ScreenReading reading = screen.ReadScreenState();
+      result.signature = reading.signature;
+      result.kind = reading.screenKind;
+      result.origin = reading.origin;
+      if (reading.screenKind == kScreenTable) {
+        result.hand = reading.hand;
+        result.pickSpots = reading.pickSpots;
       }
-      if (result.signature[1] == 'X' || result.signature[5] == 'X') {
+      if (IsGameOver(result.signature)) {
         result.tokens = std::max(0, screen.ReadTokensWon());
         result.score = std::max(0, screen.ReadScore());
       }

@@ -1,0 +1,45 @@
+#pragma once
+// What one look at the game found: the value GameScreen::ReadScreenState returns. It carries
+// everything the decision, move execution and the display panel need from that look, so that
+// nobody reads it back from the screen reader's state afterwards.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "image/DibImage.h"
+#include "platform/Types.h"
+#include "screen/ScreenTypes.h"
+
+namespace kelvora {
+
+// A picture shared between the screen reader and whoever shows it; never changed once taken.
+using SharedPicture = std::shared_ptr<const DibImage>;
+
+struct ScreenReading {
+  // 20 'X'/'.' characters; the base signature when no game area was found.
+  std::string signature = kBaseSignature;
+  // Kind found by the area search of this read; kScreenNone on failure.
+  std::int32_t screenKind = kScreenNone;
+  // The hand and pick spots of the latest read of the table: screens of other kinds and failed
+  // reads leave them as that read found them.
+  Hand hand;
+  std::vector<Point> pickSpots;  // window coordinates, in the order found
+
+  // Where the game is: its window and the game origin in window coordinates ((0, 0): no area).
+  WindowId gameWindow = kNoWindow;
+  Point origin;
+  // Element rectangle i, both corners included, as the detectors of this read left them.
+  std::array<Rect, kElementCount> elementRects{};
+
+  // For the display panel: element i's picture as first seen, and the latest pick area.
+  std::array<SharedPicture, kElementCount> elementPictures;
+  SharedPicture pickAreaPicture;
+  Rect pickAreaRect;  // both corners included
+
+  // A game window is held and the game area located.
+  bool AreaFound() const { return gameWindow != kNoWindow && origin.x != 0 && origin.y != 0; }
+};
+
+}  // namespace kelvora
