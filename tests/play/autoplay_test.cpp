@@ -2,7 +2,7 @@
 // by the table; and the user's mouse stops it.
 #include <algorithm>
 
-#include "PlayFixture.h"
+#include "tests/support/PlayFixture.h"
 #include "tools/autoplay/AutoPlay.h"
 
 namespace kelvora {

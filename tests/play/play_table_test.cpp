@@ -1,6 +1,6 @@
 // Kelvora plays the reference table on the simulated desktop: read, decide, wait for the search,
 // play, as the auto-play tick does, for fifty whole games. The table's oracle judges every click.
-#include "PlayFixture.h"
+#include "tests/support/PlayFixture.h"
 
 namespace kelvora {
 namespace {

@@ -1,4 +1,4 @@
-#include "TableWindow.h"
+#include "tests/support/TableWindow.h"
 
 #include "table/Render.h"
 
