@@ -1,0 +1,359 @@
+#include "app/PlayController.h"
+
+#include <algorithm>
+
+#include "app/ElapsedClock.h"
+#include "input/Mouse.h"
+#include "platform/Platform.h"
+#include "settings/Settings.h"
+
+namespace kelvora {
+
+namespace {
+constexpr std::uint32_t kHideToTrayMs = 100;
+constexpr std::uint32_t kSearchMs = 500;
+constexpr std::uint32_t kFirstAutoPlayMs = 500;
+constexpr std::uint32_t kClockMs = 1000;
+constexpr std::uint32_t kClockEnableMs = 60000;
+constexpr std::uint32_t kForegroundMs = 500;
+constexpr std::uint32_t kRefocusMs = 3000;
+constexpr std::uint32_t kPollMs = 20;
+constexpr std::uint32_t kHeldStillMs = 3000;
+constexpr std::uint32_t kPlayHintGiveUpMs = 3000;
+constexpr float kStillRadius = 15.0f;
+constexpr std::int32_t kCursorLift = 25;
+constexpr std::uint32_t kHourMs = 3600000;
+
+constexpr int kSlotStatus = 0;
+constexpr int kSlotClock = 1;
+constexpr int kSlotGames = 2;
+
+constexpr const char* kGameNotFound = "Game Not Found";
+constexpr const char* kSearchingArea = "Searching for game area";
+constexpr const char* kSearchingAreaSettling = "searching for game area";
+constexpr const char* kMonitoring = "Monitoring game...";
+constexpr const char* kPlaying = "Playing...";
+constexpr const char* kThinking = "Thinking...";
+
+constexpr int kAllTimers[] = {kTimerHideToTray, kTimerSearch,       kTimerAutoPlay,
+                              kTimerPlayTime,   kTimerClock,        kTimerClockEnable,
+                              kTimerForeground, kTimerDeferredHint, kTimerDeferredMove};
+}  // namespace
+
+PlayController::PlayController(GameAccess& game, ControllerView& view) : game_(game), view_(view) {
+  Publish();
+}
+
+PlayController::~PlayController() {
+  for (int id : kAllTimers) Kill(id);
+}
+
+void PlayController::Start() {
+  view_.SetStatusText(kSlotGames, "Games: 0", true);
+  Arm(kTimerSearch, kSearchMs);
+  Arm(kTimerClockEnable, kClockEnableMs);
+}
+
+// ---- timers ----
+
+void PlayController::Arm(int id, std::uint32_t ms) {
+  if (EventService* events = ThePlatform().events)
+    events->SetTimer(id, ms, [this, id] { OnTimer(id); });
+}
+
+void PlayController::Kill(int id) {
+  if (EventService* events = ThePlatform().events) events->KillTimer(id);
+}
+
+std::uint32_t PlayController::Now() const {
+  ClockService* clock = ThePlatform().clock;
+  return clock ? clock->TickCount() : 0;
+}
+
+std::uint32_t PlayController::StepPeriod() const {
+  return static_cast<std::uint32_t>(std::clamp(TheSettings().PlaySpeed, 1, 10)) * kAutoPlayStepMs;
+}
+
+void PlayController::OnTimer(int id) {
+  switch (id) {
+    case kTimerHideToTray:
+      Kill(kTimerHideToTray);
+      view_.HideToTray();
+      break;
+    case kTimerSearch:
+      SearchTick();
+      break;
+    case kTimerAutoPlay:
+      AutoPlayTick();
+      break;
+    case kTimerPlayTime:
+      PlayTimeOver();
+      break;
+    case kTimerClock:
+      ClockTick();
+      break;
+    case kTimerClockEnable:
+      Kill(kTimerClockEnable);
+      clockEnabled = true;
+      break;
+    case kTimerForeground:
+      ForegroundKeeper();
+      break;
+    case kTimerDeferredHint:
+      DeferredHint();
+      break;
+    case kTimerDeferredMove:
+      DeferredMove();
+      break;
+    default:
+      break;
+  }
+}
+
+void PlayController::StartHideToTray() {
+  Arm(kTimerHideToTray, kHideToTrayMs);
+}
+
+// ---- commands ----
+
+void PlayController::OnAutoPlay() {
+  if (!flags_.autoPlayOn && !game_.FindGameArea()) return;
+  flags_.autoPlayOn = !flags_.autoPlayOn;
+  const bool on = flags_.autoPlayOn;
+  if (on) {
+    if (!flags_.playHintMode) {
+      if (InputService* input = ThePlatform().input) {
+        const Point at = input->CursorPos();
+        MoveMouseTo(at.x, at.y - kCursorLift);
+      }
+    }
+    Arm(kTimerAutoPlay, kFirstAutoPlayMs);
+  } else {
+    flags_.playHintMode = false;
+    Kill(kTimerAutoPlay);
+  }
+  Publish();
+  if (on) {
+    StartPlayTimeLimit();
+    if (ClockService* clock = ThePlatform().clock) playStartTime = clock->LocalTime();
+    Arm(kTimerClock, kClockMs);
+  } else {
+    Kill(kTimerPlayTime);
+    Kill(kTimerClock);
+  }
+  SettingsValues& settings = TheSettings();
+  if (settings.PlayTime < kPlayTimeNoLimit && !settings.AlwaysPlayAgain)
+    settings.AlwaysPlayAgain = true;
+  if (on) {
+    if (!game_.IsGameInForeground()) game_.ActivateGame();
+    Arm(kTimerForeground, kForegroundMs);
+  } else {
+    Kill(kTimerForeground);
+  }
+  view_.SetAutoPlayLook(on);
+}
+
+void PlayController::StartPlayTimeLimit() {
+  static constexpr std::uint32_t kHours[] = {1, 2, 4, 8, 16, 24};
+  const int index = TheSettings().PlayTime;
+  if (index >= 0 && index < kPlayTimeNoLimit)
+    Arm(kTimerPlayTime, kHours[index] * kHourMs);
+  else if (index == kPlayTimeNoLimit)
+    Kill(kTimerPlayTime);
+}
+
+void PlayController::PlayTimeOver() {
+  Kill(kTimerPlayTime);
+  TheSettings().AlwaysPlayAgain = false;
+}
+
+void PlayController::OnPlayHint() {
+  if (!game_.IsGameAreaFound() || flags_.autoPlayOn || !flags_.moveIdle) return;
+  playHintStart = Now();
+  flags_.playHintMode = true;
+  Publish();
+  OnAutoPlay();
+  if (!flags_.autoPlayOn) {  // the game was gone: no Play Hint is left pending
+    flags_.playHintMode = false;
+    Publish();
+  }
+}
+
+void PlayController::OnShowHint() {
+  if (!game_.IsGameAreaFound() || flags_.autoPlayOn || !flags_.moveIdle) return;
+  const ScreenReading reading = Read();
+  view_.SetSignature(reading.signature);
+  UpdateStatistics(stats_, reading.signature, game_, view_);
+  const MoveDecision decision = game_.DecideMove(reading);
+  if (decision.engineBusy)
+    Arm(kTimerDeferredHint, kPollMs);
+  else
+    view_.ShowHint(decision.actions, decision.target);
+}
+
+// ---- reading ----
+
+ScreenReading PlayController::Read() {
+  return game_.ReadScreenState();
+}
+
+void PlayController::SetStatus(const char* text) {
+  view_.SetStatusText(kSlotStatus, text, true);
+}
+
+void PlayController::DeferredHint() {
+  if (game_.EngineBusy()) return;
+  Kill(kTimerDeferredHint);
+  const ScreenReading reading = Read();
+  // The search answers with a button code; the hint names that button.
+  const MoveDecision answer = game_.PollDeferred();
+  if (answer.actions.empty()) return;
+  view_.SetSignature(reading.signature);
+  view_.ShowHint(answer.actions, answer.target);
+}
+
+void PlayController::SearchTick() {
+  Kill(kTimerSearch);
+  if (!game_.BugReportWindowOpen()) {
+    if (game_.IsGameAreaFound() || game_.FindGameArea())
+      MonitorStep();
+    else if (!game_.HasGameWindow())
+      SetStatus(kGameNotFound);
+    else
+      SetStatus(game_.ZoomResetPending() ? kSearchingAreaSettling : kSearchingArea);
+  }
+  Arm(kTimerSearch, kSearchMs);
+}
+
+void PlayController::MonitorStep() {
+  if (!flags_.autoPlayOn) {
+    const ScreenReading reading = Read();
+    UpdateStatistics(stats_, reading.signature, game_, view_);
+    view_.SetSignature(reading.signature);
+    if (TheSettings().AlwaysHint) {
+      const MoveDecision decision = game_.DecideMove(reading);
+      view_.ShowHint(decision.actions, decision.target);
+    }
+  }
+  if (game_.EngineBusy())
+    SetStatus(kThinking);
+  else
+    SetStatus(flags_.autoPlayOn ? kPlaying : kMonitoring);
+}
+
+// ---- auto-play ----
+
+void PlayController::AutoPlayTick() {
+  Kill(kTimerAutoPlay);
+  if (flags_.moveIdle) AutoPlayStep();
+  // Losing the game window ends auto-play (the toggle only ever switches it off here).
+  if (!game_.HasGameWindow() && flags_.autoPlayOn) OnAutoPlay();
+  if (!firstTickSeen_) {
+    firstTickSeen_ = true;
+    lastMoveTime = Now();
+  }
+  WatchMouse();
+  if (flags_.autoPlayOn) Arm(kTimerAutoPlay, StepPeriod());
+}
+
+void PlayController::WatchMouse() {
+  const std::uint32_t now = Now();
+  Platform& p = ThePlatform();
+  if (!flags_.autoPlayOn || !p.input || !IsMouseButtonDown(false)) {
+    lastMoveTime = now;
+    return;
+  }
+  const Point cursor = p.input->CursorPos();
+  if (PointDistance(lastCursor.x, lastCursor.y, cursor.x, cursor.y) > kStillRadius) {
+    lastCursor = cursor;
+    lastMoveTime = now;
+  }
+  if (static_cast<std::uint32_t>(now - lastMoveTime) < kHeldStillMs) return;
+  const WindowId under = p.windows ? p.windows->WindowAtPoint(cursor) : kNoWindow;
+  if (!view_.IsAutoPlayButton(under)) OnAutoPlay();
+}
+
+void PlayController::AutoPlayStep() {
+  const ScreenReading reading = Read();
+  UpdateStatistics(stats_, reading.signature, game_, view_);
+  view_.SetSignature(reading.signature);
+  if (!TheSettings().AlwaysPlayAgain && ShowsGameOver(reading.signature)) {
+    OnAutoPlay();
+    return;
+  }
+  if (WaitingForRepaint(reading)) return;
+  SetMoveIdle(false);
+  const MoveDecision decision = game_.DecideMove(reading);
+  if (decision.engineBusy) {
+    Arm(kTimerDeferredMove, kPollMs);
+    return;
+  }
+  PlayMove(decision.actions, reading.key);
+  if (flags_.playHintMode &&
+      (!decision.actions.empty() ||
+       static_cast<std::uint32_t>(Now() - playHintStart) >= kPlayHintGiveUpMs))
+    OnAutoPlay();
+}
+
+void PlayController::DeferredMove() {
+  if (game_.EngineBusy()) return;
+  Kill(kTimerDeferredMove);
+  const ScreenReading reading = Read();
+  // The search answers with a button code: play the button it names.
+  const MoveDecision answer = game_.PollDeferred();
+  if (!answer.actions.empty()) {
+    if (flags_.autoPlayOn) PlayMove(answer.actions, reading.key);
+    if (flags_.playHintMode) OnAutoPlay();
+  }
+  SetMoveIdle(true);
+  if (flags_.autoPlayOn) Arm(kTimerAutoPlay, StepPeriod());
+}
+
+bool PlayController::WaitingForRepaint(const ScreenReading& reading) {
+  if (!awaitingRepaint_) return false;
+  if (reading.key == keyBeforeClick_ &&
+      static_cast<std::uint32_t>(Now() - lastClickTime_) < kRepaintBoundMs)
+    return true;
+  awaitingRepaint_ = false;
+  return false;
+}
+
+void PlayController::PlayMove(const ActionCodes& list, std::uint64_t keyBefore) {
+  game_.PlayActionList(list);
+  SetMoveIdle(true);
+  if (list.empty()) return;
+  awaitingRepaint_ = true;
+  keyBeforeClick_ = keyBefore;
+  lastClickTime_ = Now();
+}
+
+void PlayController::SetMoveIdle(bool idle) {
+  flags_.moveIdle = idle;
+  Publish();
+}
+
+// ---- foreground and clock ----
+
+void PlayController::ForegroundKeeper() {
+  Kill(kTimerForeground);
+  if (game_.IsGameInForeground() || IsMouseButtonDown(false)) {
+    Arm(kTimerForeground, kForegroundMs);
+  } else if (refocusPending) {
+    game_.ActivateGame();
+    refocusPending = false;
+    Arm(kTimerForeground, kForegroundMs);
+  } else {
+    refocusPending = true;
+    Arm(kTimerForeground, kRefocusMs);
+  }
+}
+
+void PlayController::ClockTick() {
+  if (!clockEnabled) return;
+  ClockService* clock = ThePlatform().clock;
+  if (!clock) return;
+  view_.SetStatusText(kSlotClock, FormatElapsed(SecondsBetween(playStartTime, clock->LocalTime())),
+                      true);
+}
+
+}  // namespace kelvora

@@ -1,0 +1,105 @@
+#pragma once
+// The play controller over the real game access on the simulated desktop, with the reference
+// table in a window and a main window that records what it is told.
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/PlayController.h"
+#include "tests/support/PlayFixture.h"
+
+namespace kelvora {
+
+struct RecordingView : ControllerView {
+  struct Hint {
+    ActionCodes list;
+    Point target;
+  };
+  explicit RecordingView(SimDesktop& desk) : desk(desk) {}
+  void SetStatusText(int slot, const std::string& text, bool) override {
+    slots[static_cast<std::size_t>(slot)] = text;
+    if (slot == 0) statusLog.push_back(text);
+  }
+  void SetAutoPlayLook(bool on) override { looks.push_back(on); }
+  void SetSignature(const std::string& s) override {
+    signature = s;
+    readTimes.push_back(desk.ElapsedMs());
+  }
+  void ShowHint(const ActionCodes& list, Point target) override { hints.push_back({list, target}); }
+  bool IsAutoPlayButton(WindowId w) override { return w != kNoWindow && w == autoPlayButton; }
+  void HideToTray() override { ++hidden; }
+
+  SimDesktop& desk;
+  std::array<std::string, 6> slots;
+  std::vector<std::string> statusLog;
+  std::vector<bool> looks;
+  std::string signature;
+  std::vector<std::uint64_t> readTimes;  // desktop time of each SetSignature
+  std::vector<Hint> hints;
+  WindowId autoPlayButton = kNoWindow;
+  int hidden = 0;
+};
+
+class ControllerFixture : public PlayFixture {
+ protected:
+  void TearDown() override {
+    controller_.reset();
+    game_.reset();
+    PlayFixture::TearDown();
+  }
+
+  // The table in a window, and the controller started beside it.
+  void Open(std::uint32_t seed, Rect rect = {100, 50, 1100, 800}) {
+    OpenTable(seed, rect);
+    screen_.reset();  // the controller's game access holds the one GameScreen
+    desk_.Random().Seed(seed);
+    StartController();
+  }
+  void StartController() {
+    game_ = MakeGameAccess();
+    controller_ = std::make_unique<PlayController>(*game_, view_);
+    controller_->Start();
+  }
+
+  // Runs the desktop a millisecond at a time until done holds; false after maxMs. The engine's
+  // search takes no time on the desktop's clock: a search that runs is waited for first.
+  bool RunUntil(const std::function<bool()>& done, std::uint64_t maxMs) {
+    for (std::uint64_t t = 0; t < maxMs; ++t) {
+      if (done()) return true;
+      if (!WaitForSearch()) return false;
+      desk_.RunFor(1);
+    }
+    return done();
+  }
+  // Until the search tick has located the game and reports monitoring.
+  bool WaitMonitoring() {
+    return RunUntil([&] { return view_.slots[0] == "Monitoring game..."; }, 10000);
+  }
+  // Clicks the table by its own rules until it shows a guess between lower and higher with no
+  // button that ends or starts a screen (the engine must search there).
+  void AdvanceToGuess() {
+    marivo::Game& g = table_->Game();
+    for (int i = 0; i < 200; ++i) {
+      const marivo::View& v = g.GetView();
+      bool plain = v.kind == marivo::kKindTable && !v.shown[17] && (v.shown[6] || v.shown[7]);
+      for (int e = 0; e <= 5; ++e) plain = plain && !v.shown[static_cast<std::size_t>(e)];
+      if (plain) return;
+      g.Click(g.CorrectClickPoints().front(), desk_.TickCount());
+    }
+    FAIL() << "no guess position reached";
+  }
+  // The element the table's rules prescribe now.
+  int PrescribedElement() {
+    const marivo::Game& g = table_->Game();
+    return marivo::HitTest(g.GetView(), g.CorrectClickPoints().front());
+  }
+  bool AutoPlayOn() const { return controller_->Flags().autoPlayOn; }
+
+  RecordingView view_{desk_};
+  std::unique_ptr<GameAccess> game_;
+  std::unique_ptr<PlayController> controller_;
+};
+
+}  // namespace kelvora
