@@ -17,7 +17,7 @@ struct RecordingView : ControllerView {
     ActionCodes list;
     Point target;
   };
-  explicit RecordingView(SimDesktop& desk) : desk(desk) {}
+  explicit RecordingView(SimDesktop& d) : desk(&d) {}
   void SetStatusText(int slot, const std::string& text, bool) override {
     slots[static_cast<std::size_t>(slot)] = text;
     if (slot == 0) statusLog.push_back(text);
@@ -25,13 +25,13 @@ struct RecordingView : ControllerView {
   void SetAutoPlayLook(bool on) override { looks.push_back(on); }
   void SetSignature(const std::string& s) override {
     signature = s;
-    readTimes.push_back(desk.ElapsedMs());
+    readTimes.push_back(desk->ElapsedMs());
   }
   void ShowHint(const ActionCodes& list, Point target) override { hints.push_back({list, target}); }
   bool IsAutoPlayButton(WindowId w) override { return w != kNoWindow && w == autoPlayButton; }
   void HideToTray() override { ++hidden; }
 
-  SimDesktop& desk;
+  SimDesktop* desk;
   std::array<std::string, 6> slots;
   std::vector<std::string> statusLog;
   std::vector<bool> looks;
@@ -57,16 +57,31 @@ class ControllerFixture : public PlayFixture {
     desk_.Random().Seed(seed);
     StartController();
   }
+  // Closes the controller and the table, for the next case of a table.
+  void Close() {
+    controller_.reset();
+    game_.reset();
+    table_.reset();
+    view_ = RecordingView(desk_);
+    ASSERT_TRUE(WaitForSearch());
+    ResetScreenState();
+    ResetTarget();
+    TheEngineState().lastSearchedSignature.clear();
+    TheEngineState().handAtLastSearch.clear();
+    desk_.SetButtonsSwapped(false);
+  }
   void StartController() {
     game_ = MakeGameAccess();
     controller_ = std::make_unique<PlayController>(*game_, view_);
     controller_->Start();
   }
 
-  // Runs the desktop a millisecond at a time until done holds; false after maxMs. The engine's
-  // search takes no time on the desktop's clock: a search that runs is waited for first.
+  // Runs the desktop a millisecond at a time until done holds; false after maxMs on the
+  // desktop's clock. The engine's search takes no time on that clock: a search that runs is
+  // waited for first.
   bool RunUntil(const std::function<bool()>& done, std::uint64_t maxMs) {
-    for (std::uint64_t t = 0; t < maxMs; ++t) {
+    const std::uint64_t end = desk_.ElapsedMs() + maxMs;
+    while (desk_.ElapsedMs() < end) {
       if (done()) return true;
       if (!WaitForSearch()) return false;
       desk_.RunFor(1);
@@ -89,6 +104,30 @@ class ControllerFixture : public PlayFixture {
       g.Click(g.CorrectClickPoints().front(), desk_.TickCount());
     }
     FAIL() << "no guess position reached";
+  }
+  // Clicks the table by its own rules until its game-over screen shows.
+  void AdvanceToGameOver() {
+    marivo::Game& g = table_->Game();
+    for (int i = 0; i < 500 && g.GetView().kind != marivo::kKindGameOver; ++i)
+      g.Click(g.CorrectClickPoints().front(), desk_.TickCount());
+    ASSERT_EQ(g.GetView().kind, marivo::kKindGameOver);
+  }
+  // Kelvora's own window with its AutoPlay button; returns the button.
+  WindowId AddAutoPlayButton(Rect rect = {1500, 900, 1600, 940}) {
+    SimWindow main;
+    main.title = "Kelvora";
+    main.className = "kelvora";
+    main.rect = {rect.left - 20, rect.top - 20, rect.right + 20, rect.bottom + 20};
+    main.own = true;
+    const WindowId mainId = desk_.AddWindow(std::move(main));
+    SimWindow button;
+    button.title = "AutoPlay";
+    button.className = "button";
+    button.rect = rect;
+    button.own = true;
+    button.parent = mainId;
+    view_.autoPlayButton = desk_.AddWindow(std::move(button));
+    return view_.autoPlayButton;
   }
   // The element the table's rules prescribe now.
   int PrescribedElement() {
