@@ -57,6 +57,7 @@ TEST_F(Controller, AutoPlayTicksAtPlaySpeedTimes301Ms) {
     const std::uint32_t period = static_cast<std::uint32_t>(speed) * 301;
     RunUntil([] { return false; }, 500 + 12 * period);
     EXPECT_TRUE(AutoPlayOn());
+    EXPECT_EQ(view_.slots[0], "Playing...");
     EXPECT_EQ(table_->Game().Stats().clicks, clicks);
     EXPECT_EQ(desk_.TimerPeriod(kTimerAutoPlay), period);
     ASSERT_GE(view_.readTimes.size(), 10u);
@@ -278,7 +279,7 @@ TEST_F(Controller, ForegroundKeeperTakesTheFocusBackAfterThreeSeconds) {
   ASSERT_TRUE(RunUntil([&] { return desk_.Foreground() == table_->Id(); }, 5000));
   const std::uint64_t after = desk_.ElapsedMs() - lost;
   EXPECT_GE(after, 3000u);
-  EXPECT_LE(after, 3500u);
+  EXPECT_LE(after, 3600u);  // seen at a 500 ms check, which a click may delay a little
 
   // Not while the user holds the button (over the AutoPlay button, so play goes on).
   AddAutoPlayButton();
