@@ -1,5 +1,9 @@
 #include "app/PlayController.h"
 
+#include <algorithm>
+
+#include "app/ElapsedClock.h"
+#include "input/Mouse.h"
 #include "platform/Desktop.h"
 #include "platform/Platform.h"
 #include "settings/Settings.h"
@@ -7,122 +11,350 @@
 namespace kelvora {
 
 namespace {
-constexpr std::uint32_t kStepMs = 301;
+constexpr std::uint32_t kHideToTrayMs = 100;
+constexpr std::uint32_t kSearchMs = 500;
+constexpr std::uint32_t kFirstAutoPlayMs = 500;
+constexpr std::uint32_t kClockMs = 1000;
+constexpr std::uint32_t kClockEnableMs = 60000;
+constexpr std::uint32_t kForegroundMs = 500;
+constexpr std::uint32_t kRefocusMs = 3000;
 constexpr std::uint32_t kPollMs = 20;
-constexpr std::uint32_t kEngineWaitMs = 2000;
-// A game screen changes its anchor at every change of screen kind, so the area is searched for
-// anew for a few reads; only a search that lasts longer than this is worth telling.
-constexpr std::uint32_t kQuietSearchMs = 3000;
+constexpr std::uint32_t kHeldStillMs = 3000;
+constexpr std::uint32_t kPlayHintGiveUpMs = 3000;
+constexpr float kStillRadius = 15.0f;
+constexpr std::int32_t kCursorLift = 25;
+constexpr std::uint32_t kHourMs = 3600000;
 
-std::uint32_t Now() {
-  return ThePlatform().clock->TickCount();
-}
+constexpr int kSlotStatus = 0;
+constexpr int kSlotClock = 1;
+constexpr int kSlotGames = 2;
 
-EngineOptions OptionsOf(const SettingsValues& s) {
-  return {s.alwayssplit, s.usepowerups};
-}
+constexpr const char* kGameNotFound = "Game Not Found";
+constexpr const char* kSearchingArea = "Searching for game area";
+constexpr const char* kSearchingAreaSettling = "searching for game area";
+constexpr const char* kMonitoring = "Monitoring game...";
+constexpr const char* kPlaying = "Playing...";
+constexpr const char* kThinking = "Thinking...";
+
+constexpr int kAllTimers[] = {kTimerHideToTray, kTimerSearch,       kTimerAutoPlay,
+                              kTimerPlayTime,   kTimerClock,        kTimerClockEnable,
+                              kTimerForeground, kTimerDeferredHint, kTimerDeferredMove};
 }  // namespace
 
-PlayController::PlayController(std::function<void(const std::string&)> log)
-    : log_(std::move(log)), lastFound_(Now()) {}
-
-void PlayController::Say(const std::string& status) {
-  if (status == status_) return;
-  status_ = status;
-  if (log_) log_(status);
+PlayController::PlayController(GameAccess& game, ControllerView& view) : game_(game), view_(view) {
+  Publish();
 }
 
-void PlayController::CountEnding() {
-  const bool isEnd = IsGameOver(reading_.signature);
-  if (!isEnd) gameInProgress_ = true;
-  if (!isEnd || !gameInProgress_) return;
-  gameInProgress_ = false;
-  const int tokens = screen_.ReadTokensWon();
-  const int score = screen_.ReadScore();
-  ++result_.games;
-  result_.tokens += tokens;
-  if (score > result_.highScore) result_.highScore = score;
-  if (log_)
-    log_("game " + std::to_string(result_.games) + " over: " + std::to_string(tokens) +
-         " tokens, score " + std::to_string(score));
+PlayController::~PlayController() {
+  for (int id : kAllTimers) Kill(id);
 }
 
-Decision PlayController::Decide() {
-  const EngineOptions options = OptionsOf(TheSettings());
-  const ScreenReading& r = reading_;
-  Decision decision = engine_.DecideMove(r.signature, r.hand, r.pickSpots, options);
-  // The search runs on its own thread; poll for its answer as the deferred tick does.
-  for (std::uint32_t waited = 0;
-       decision.actions.empty() && engine_.IsSearching() && waited < kEngineWaitMs;
-       waited += kPollMs) {
-    WaitPumping(kPollMs);
-    decision = engine_.DecideMove(r.signature, r.hand, r.pickSpots, options);
-  }
-  return decision;
+void PlayController::Start() {
+  view_.SetStatusText(kSlotGames, "Games: 0", true);
+  Arm(kTimerSearch, kSearchMs);
+  Arm(kTimerClockEnable, kClockEnableMs);
 }
 
-bool PlayController::AutoPlayStep() {
-  reading_ = screen_.ReadScreenState();
-  const bool quiet = everFound_ && Now() - lastFound_ < kQuietSearchMs;
-  if (!screen_.HasGameWindow()) {
-    if (!quiet) Say("Game Not Found");
-    return true;
-  }
-  if (!reading_.AreaFound()) {
-    if (!quiet) Say("Searching for game area");
-    return true;
-  }
-  everFound_ = true;
-  lastFound_ = Now();
-  if (!screen_.IsGameInForeground()) screen_.ActivateGame();
-  const int before = result_.games;
-  CountEnding();
-  const bool lastGame = result_.games != before && gamesWanted_ && result_.games >= gamesWanted_;
+// ---- timers ----
 
-  const Decision decision = Decide();
-  Say("Playing...");
-  if (!decision.actions.empty()) {
-    const SettingsValues& s = TheSettings();
-    flags_.moveIdle = false;
-    PlayActionList(reading_, decision, {s.PlaySpeed, s.AlwaysPlayAgain}, flags_);
-    flags_.moveIdle = true;
-    ++result_.moves;
-  }
-  if (lastGame) {
-    result_.stopReason = "played the games asked for";
-    return false;
-  }
-  return true;
+void PlayController::Arm(int id, std::uint32_t ms) {
+  if (EventService* events = ThePlatform().events)
+    events->SetTimer(id, ms, [this, id] { OnTimer(id); });
 }
 
-AutoPlayResult PlayController::RunAutoPlay(const AutoPlayOptions& options) {
+void PlayController::Kill(int id) {
+  if (EventService* events = ThePlatform().events) events->KillTimer(id);
+}
+
+std::uint32_t PlayController::Now() const {
+  ClockService* clock = ThePlatform().clock;
+  return clock ? clock->TickCount() : 0;
+}
+
+std::uint32_t PlayController::StepPeriod() const {
+  return static_cast<std::uint32_t>(std::clamp(TheSettings().PlaySpeed, 1, 10)) * kAutoPlayStepMs;
+}
+
+void PlayController::OnTimer(int id) {
+  switch (id) {
+    case kTimerHideToTray:
+      Kill(kTimerHideToTray);
+      view_.HideToTray();
+      break;
+    case kTimerSearch:
+      SearchTick();
+      break;
+    case kTimerAutoPlay:
+      AutoPlayTick();
+      break;
+    case kTimerPlayTime:
+      PlayTimeOver();
+      break;
+    case kTimerClock:
+      ClockTick();
+      break;
+    case kTimerClockEnable:
+      Kill(kTimerClockEnable);
+      clockEnabled = true;
+      break;
+    case kTimerForeground:
+      ForegroundKeeper();
+      break;
+    case kTimerDeferredHint:
+      DeferredHint();
+      break;
+    case kTimerDeferredMove:
+      DeferredMove();
+      break;
+    default:
+      break;
+  }
+}
+
+void PlayController::StartHideToTray() {
+  Arm(kTimerHideToTray, kHideToTrayMs);
+}
+
+// ---- commands ----
+
+void PlayController::OnAutoPlay() {
+  if (!flags_.autoPlayOn && !game_.FindGameArea()) return;
+  flags_.autoPlayOn = !flags_.autoPlayOn;
+  const bool on = flags_.autoPlayOn;
+  if (on) {
+    if (!flags_.playHintMode) {
+      if (InputService* input = ThePlatform().input) {
+        const Point at = input->CursorPos();
+        MoveMouseTo(at.x, at.y - kCursorLift);
+      }
+    }
+    Arm(kTimerAutoPlay, kFirstAutoPlayMs);
+  } else {
+    flags_.playHintMode = false;
+    Kill(kTimerAutoPlay);
+  }
+  Publish();
+  if (on) {
+    StartPlayTimeLimit();
+    if (ClockService* clock = ThePlatform().clock) playStartTime = clock->LocalTime();
+    Arm(kTimerClock, kClockMs);
+  } else {
+    Kill(kTimerPlayTime);
+    Kill(kTimerClock);
+  }
   SettingsValues& settings = TheSettings();
-  if (options.speed >= 1 && options.speed <= 10) settings.PlaySpeed = options.speed;
-  settings.AlwaysPlayAgain = true;
-  gamesWanted_ = options.games;
-  result_ = AutoPlayResult{};
-  flags_.autoPlayOn = true;
-  const std::uint32_t start = Now();
-  while (true) {
-    if (options.maxMs && Now() - start >= options.maxMs) {
-      result_.stopReason = "time is up";
-      break;
-    }
-    if (IsMouseButtonDown(false) || IsMouseButtonDown(true)) {
-      result_.stopReason = "the user took the mouse";
-      break;
-    }
-    if (!AutoPlayStep()) break;
-    WaitPumping(static_cast<std::uint32_t>(settings.PlaySpeed) * kStepMs);
+  if (settings.PlayTime < kPlayTimeNoLimit && !settings.AlwaysPlayAgain)
+    settings.AlwaysPlayAgain = true;
+  if (on) {
+    if (!game_.IsGameInForeground()) game_.ActivateGame();
+    Arm(kTimerForeground, kForegroundMs);
+  } else {
+    Kill(kTimerForeground);
   }
-  flags_.autoPlayOn = false;
-  return result_;
+  view_.SetAutoPlayLook(on);
 }
 
-AutoPlayResult RunAutoPlay(const AutoPlayOptions& options,
-                           const std::function<void(const std::string&)>& log) {
-  PlayController controller(log);
-  return controller.RunAutoPlay(options);
+void PlayController::StartPlayTimeLimit() {
+  static constexpr std::uint32_t kHours[] = {1, 2, 4, 8, 16, 24};
+  const int index = TheSettings().PlayTime;
+  if (index >= 0 && index < kPlayTimeNoLimit)
+    Arm(kTimerPlayTime, kHours[index] * kHourMs);
+  else if (index == kPlayTimeNoLimit)
+    Kill(kTimerPlayTime);
+}
+
+void PlayController::PlayTimeOver() {
+  Kill(kTimerPlayTime);
+  TheSettings().AlwaysPlayAgain = false;
+}
+
+void PlayController::OnPlayHint() {
+  if (!game_.IsGameAreaFound() || flags_.autoPlayOn || !flags_.moveIdle) return;
+  playHintStart = Now();
+  flags_.playHintMode = true;
+  Publish();
+  OnAutoPlay();
+  if (!flags_.autoPlayOn) {  // the game was gone: no Play Hint is left pending
+    flags_.playHintMode = false;
+    Publish();
+  }
+}
+
+void PlayController::OnShowHint() {
+  if (!game_.IsGameAreaFound() || flags_.autoPlayOn || !flags_.moveIdle) return;
+  const GameReading reading = Read();
+  view_.ShowReading(reading.screen);
+  UpdateStatistics(stats_, reading.signature(), game_, view_);
+  const MoveDecision decision = game_.DecideMove(reading);
+  if (decision.engineBusy)
+    Arm(kTimerDeferredHint, kPollMs);
+  else
+    view_.ShowHint(decision.actions, decision.target);
+}
+
+// ---- reading ----
+
+GameReading PlayController::Read() {
+  return game_.ReadScreenState();
+}
+
+void PlayController::SetStatus(const char* text) {
+  view_.SetStatusText(kSlotStatus, text, true);
+}
+
+void PlayController::DeferredHint() {
+  if (game_.EngineBusy()) return;
+  Kill(kTimerDeferredHint);
+  const GameReading reading = Read();
+  // The search answers with a button code; the hint names that button.
+  const MoveDecision answer = game_.PollDeferred();
+  if (answer.actions.empty()) return;
+  view_.ShowReading(reading.screen);
+  view_.ShowHint(answer.actions, answer.target);
+}
+
+void PlayController::SearchTick() {
+  Kill(kTimerSearch);
+  if (!game_.BugReportWindowOpen()) {
+    if (game_.IsGameAreaFound() || game_.FindGameArea())
+      MonitorStep();
+    else if (!game_.HasGameWindow())
+      SetStatus(kGameNotFound);
+    else
+      SetStatus(game_.ZoomResetPending() ? kSearchingAreaSettling : kSearchingArea);
+  }
+  Arm(kTimerSearch, kSearchMs);
+}
+
+void PlayController::MonitorStep() {
+  if (!flags_.autoPlayOn) {
+    const GameReading reading = Read();
+    UpdateStatistics(stats_, reading.signature(), game_, view_);
+    view_.ShowReading(reading.screen);
+    if (TheSettings().AlwaysHint) {
+      const MoveDecision decision = game_.DecideMove(reading);
+      view_.ShowHint(decision.actions, decision.target);
+    }
+  }
+  if (game_.EngineBusy())
+    SetStatus(kThinking);
+  else
+    SetStatus(flags_.autoPlayOn ? kPlaying : kMonitoring);
+}
+
+// ---- auto-play ----
+
+void PlayController::AutoPlayTick() {
+  Kill(kTimerAutoPlay);
+  if (flags_.moveIdle) AutoPlayStep();
+  // Losing the game window ends auto-play (the toggle only ever switches it off here).
+  if (!game_.HasGameWindow() && flags_.autoPlayOn) OnAutoPlay();
+  if (!firstTickSeen_) {
+    firstTickSeen_ = true;
+    lastMoveTime = Now();
+  }
+  WatchMouse();
+  if (flags_.autoPlayOn) Arm(kTimerAutoPlay, StepPeriod());
+}
+
+void PlayController::WatchMouse() {
+  const std::uint32_t now = Now();
+  Platform& p = ThePlatform();
+  if (!flags_.autoPlayOn || !p.input || !IsMouseButtonDown(false)) {
+    lastMoveTime = now;
+    return;
+  }
+  const Point cursor = p.input->CursorPos();
+  if (PointDistance(lastCursor.x, lastCursor.y, cursor.x, cursor.y) > kStillRadius) {
+    lastCursor = cursor;
+    lastMoveTime = now;
+  }
+  if (static_cast<std::uint32_t>(now - lastMoveTime) < kHeldStillMs) return;
+  const WindowId under = p.windows ? p.windows->WindowAtPoint(cursor) : kNoWindow;
+  if (!view_.IsAutoPlayButton(under)) OnAutoPlay();
+}
+
+void PlayController::AutoPlayStep() {
+  const GameReading reading = Read();
+  UpdateStatistics(stats_, reading.signature(), game_, view_);
+  view_.ShowReading(reading.screen);
+  if (!TheSettings().AlwaysPlayAgain && IsGameOver(reading.signature())) {
+    OnAutoPlay();
+    return;
+  }
+  if (WaitingForRepaint(reading)) return;
+  SetMoveIdle(false);
+  const MoveDecision decision = game_.DecideMove(reading);
+  if (decision.engineBusy) {
+    Arm(kTimerDeferredMove, kPollMs);
+    return;
+  }
+  PlayMove(decision, reading.key);
+  if (flags_.playHintMode &&
+      (!decision.actions.empty() ||
+       static_cast<std::uint32_t>(Now() - playHintStart) >= kPlayHintGiveUpMs))
+    OnAutoPlay();
+}
+
+void PlayController::DeferredMove() {
+  if (game_.EngineBusy()) return;
+  Kill(kTimerDeferredMove);
+  const GameReading reading = Read();
+  // The search answers with a button code: play the button it names.
+  const MoveDecision answer = game_.PollDeferred();
+  if (!answer.actions.empty()) {
+    if (flags_.autoPlayOn) PlayMove(answer, reading.key);
+    if (flags_.playHintMode) OnAutoPlay();
+  }
+  SetMoveIdle(true);
+  if (flags_.autoPlayOn) Arm(kTimerAutoPlay, StepPeriod());
+}
+
+bool PlayController::WaitingForRepaint(const GameReading& reading) {
+  if (!awaitingRepaint_) return false;
+  if (reading.key == keyBeforeClick_ &&
+      static_cast<std::uint32_t>(Now() - lastClickTime_) < kRepaintBoundMs)
+    return true;
+  awaitingRepaint_ = false;
+  return false;
+}
+
+void PlayController::PlayMove(const MoveDecision& decision, std::uint64_t keyBefore) {
+  game_.PlayActionList(decision.actions, decision.target);
+  SetMoveIdle(true);
+  if (decision.actions.empty()) return;
+  awaitingRepaint_ = true;
+  keyBeforeClick_ = keyBefore;
+  lastClickTime_ = Now();
+}
+
+void PlayController::SetMoveIdle(bool idle) {
+  flags_.moveIdle = idle;
+  Publish();
+}
+
+// ---- foreground and clock ----
+
+void PlayController::ForegroundKeeper() {
+  Kill(kTimerForeground);
+  if (game_.IsGameInForeground() || IsMouseButtonDown(false)) {
+    Arm(kTimerForeground, kForegroundMs);
+  } else if (refocusPending) {
+    game_.ActivateGame();
+    refocusPending = false;
+    Arm(kTimerForeground, kForegroundMs);
+  } else {
+    refocusPending = true;
+    Arm(kTimerForeground, kRefocusMs);
+  }
+}
+
+void PlayController::ClockTick() {
+  if (!clockEnabled) return;
+  ClockService* clock = ThePlatform().clock;
+  if (!clock) return;
+  view_.SetStatusText(kSlotClock, FormatElapsed(SecondsBetween(playStartTime, clock->LocalTime())),
+                      true);
 }
 
 }  // namespace kelvora

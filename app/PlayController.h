@@ -1,75 +1,100 @@
 #pragma once
-// The play controller, as far as auto-play goes: it owns the play flags, the screen reader and
-// the engine, and plays game after game through the platform's clock and message pump. It
-// knows no toolkit: a window's timer calls AutoPlayStep, a tool runs RunAutoPlay.
+// The play controller: the program's main loop, driven by timers and the main window's buttons on
+// the user-interface thread. It searches for the game, reads it, shows hints, plays moves one
+// at a time or game after game, and stops when the user holds the mouse. It knows no toolkit:
+// timers, the clock and the mouse come from the platform, the game from GameAccess and the main
+// window from ControllerView.
 #include <cstdint>
-#include <functional>
-#include <string>
+#include <ctime>
 
-#include "engine/Engine.h"
-#include "input/MoveExecution.h"
-#include "input/PlayState.h"
-#include "screen/GameScreen.h"
-#include "screen/ScreenReading.h"
+#include "app/ControllerView.h"
+#include "app/GameAccess.h"
+#include "app/Statistics.h"
 
 namespace kelvora {
 
-struct AutoPlayOptions {
-  int games = 3;            // stop after this many finished games (0: no limit)
-  std::uint32_t maxMs = 0;  // stop after this long (0: no limit)
-  int speed = 0;            // PlaySpeed override (1..10); 0 keeps the setting
-};
+// Timer ids of the main window.
+inline constexpr int kTimerHideToTray = 103;    // 100 ms, once
+inline constexpr int kTimerSearch = 104;        // 500 ms
+inline constexpr int kTimerAutoPlay = 105;      // 500 ms first, then PlaySpeed x 301 ms
+inline constexpr int kTimerPlayTime = 106;      // 1..24 hours, once
+inline constexpr int kTimerClock = 107;         // 1000 ms
+inline constexpr int kTimerClockEnable = 108;   // 60000 ms, once
+inline constexpr int kTimerForeground = 109;    // 500 ms, or 3000 ms before taking the focus back
+inline constexpr int kTimerDeferredHint = 110;  // 20 ms polling
+inline constexpr int kTimerDeferredMove = 112;  // 20 ms polling
 
-struct AutoPlayResult {
-  int games = 0;
-  int tokens = 0;
-  int highScore = 0;
-  int moves = 0;  // decisions handed to move execution
-  std::string stopReason;
-};
+inline constexpr std::uint32_t kAutoPlayStepMs = 301;
+// After a click the next move waits for the screen to change, at most this long.
+inline constexpr std::uint32_t kRepaintBoundMs = 1500;
 
 class PlayController {
  public:
-  // log receives one line per event worth telling (status changes, finished games).
-  explicit PlayController(std::function<void(const std::string&)> log = {});
-  virtual ~PlayController() = default;
+  PlayController(GameAccess& game, ControllerView& view);
+  // Kills every timer it armed.
+  virtual ~PlayController();
   PlayController(const PlayController&) = delete;
   PlayController& operator=(const PlayController&) = delete;
 
-  // One auto-play tick: read the screen, count a game that ended, decide (waiting for a
-  // search the way the deferred tick polls it) and play. False once the games asked for are
-  // played; the reason is in Result().
-  bool AutoPlayStep();
-  // Auto-play until the games are played, the time is up or the user presses a mouse button,
-  // a tick every PlaySpeed x 301 ms of the platform's clock, pumping messages between.
-  AutoPlayResult RunAutoPlay(const AutoPlayOptions& options);
+  // Start-up: "Games: 0", the search tick (104) and the clock enable (108).
+  void Start();
 
-  PlayFlags& Flags() { return flags_; }
-  GameScreen& Screen() { return screen_; }
-  Engine& GetEngine() { return engine_; }
-  const ScreenReading& LastReading() const { return reading_; }
-  const AutoPlayResult& Result() const { return result_; }
+  // Commands of the main window.
+  void OnAutoPlay();  // AutoPlay / Stop: toggles auto-play
+  void OnShowHint();  // Show Hint: one hint in the display panel
+  void OnPlayHint();  // Play Hint: one move through auto-play
+  // Minimising with MinimizeToTray: the window hides 100 ms later (timer 103).
+  void StartHideToTray();
+
+  // Every timer of the controller arrives here.
+  void OnTimer(int id);
+
+  // Arms the play-time timer (106) from PlayTime; "Never Stop" kills it.
+  void StartPlayTimeLimit();
+
+  const ControllerFlags& Flags() const { return flags_; }
+  const Statistics& Stats() const { return stats_; }
+  bool ClockEnabled() const { return clockEnabled; }
 
  private:
-  void Say(const std::string& status);
-  void CountEnding();
-  Decision Decide();
+  void SearchTick();
+  void MonitorStep();
+  void AutoPlayTick();
+  void AutoPlayStep();
+  void WatchMouse();
+  void DeferredHint();
+  void DeferredMove();
+  void ForegroundKeeper();
+  void ClockTick();
+  void PlayTimeOver();
 
-  std::function<void(const std::string&)> log_;
-  PlayFlags flags_;
-  GameScreen screen_;
-  Engine engine_;
-  ScreenReading reading_;
-  AutoPlayResult result_;
-  int gamesWanted_ = 0;         // 0: no limit
-  std::string status_;          // the last status told
-  bool gameInProgress_ = true;  // an ending is counted once, re-armed by a game screen
-  bool everFound_ = false;
-  std::uint32_t lastFound_ = 0;  // tick count of the last read that found the game
+  GameReading Read();
+  // The screen has not changed since the last click, and the bound has not passed.
+  bool WaitingForRepaint(const GameReading& reading);
+  void PlayMove(const MoveDecision& decision, std::uint64_t keyBefore);
+  void SetMoveIdle(bool idle);
+  void Publish() { game_.SetPlayFlags(flags_); }
+  void Arm(int id, std::uint32_t ms);
+  void Kill(int id);
+  std::uint32_t Now() const;
+  std::uint32_t StepPeriod() const;
+  void SetStatus(const char* text);
+
+  GameAccess& game_;
+  ControllerView& view_;
+  ControllerFlags flags_;
+  Statistics stats_;
+  std::uint32_t playHintStart = 0;
+  std::tm playStartTime{};
+  bool clockEnabled = false;
+  Point lastCursor;
+  std::uint32_t lastMoveTime = 0;
+  bool firstTickSeen_ = false;
+  bool refocusPending = false;
+  // The last click, for the repaint wait: the key read before it and when it ended.
+  bool awaitingRepaint_ = false;
+  std::uint64_t keyBeforeClick_ = 0;
+  std::uint32_t lastClickTime_ = 0;
 };
-
-// A PlayController's blocking run, on ThePlatform().
-AutoPlayResult RunAutoPlay(const AutoPlayOptions& options,
-                           const std::function<void(const std::string&)>& log);
 
 }  // namespace kelvora

@@ -2,8 +2,8 @@
 // by the table; and the user's mouse stops it.
 #include <algorithm>
 
-#include "PlayFixture.h"
-#include "app/PlayController.h"
+#include "app/AutoPlayLoop.h"
+#include "tests/support/PlayFixture.h"
 
 namespace kelvora {
 namespace {

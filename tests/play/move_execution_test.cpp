@@ -1,5 +1,5 @@
 // Move execution on the simulated desktop: what gets clicked, when, and when nothing is.
-#include "PlayFixture.h"
+#include "tests/support/PlayFixture.h"
 
 namespace kelvora {
 namespace {

@@ -1,7 +1,7 @@
 // Kelvora plays the reference table on the simulated desktop: read, decide, wait for the search,
 // play, as the auto-play tick does, for fifty whole games spread over the four combinations of
 // alwayssplit and usepowerups. The table's oracle judges every click by the same options.
-#include "PlayFixture.h"
+#include "tests/support/PlayFixture.h"
 
 namespace kelvora {
 namespace {

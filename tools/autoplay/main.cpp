@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/PlayController.h"
+#include "app/AutoPlayLoop.h"
 #include "platform/Platform.h"
 #include "platform/x11/X11Desktop.h"
 #include "settings/Settings.h"

@@ -18,12 +18,19 @@ class TableWindow {
   marivo::Game& Game() { return game_; }
   WindowId Id() const { return id_; }
   Point Offset() const { return offset_; }
+  // A slow game: after a click the window keeps showing the screen from before it for ms
+  // milliseconds of the desktop's clock (0: at once).
+  void SetRepaintDelay(std::uint32_t ms) { repaintDelay_ = ms; }
 
  private:
   SimDesktop& desk_;
   marivo::Game game_;
   WindowId id_ = kNoWindow;
   Point offset_;
+  std::uint32_t repaintDelay_ = 0;
+  marivo::View shown_;  // the picture from before the last click, while it is stale
+  bool stale_ = false;
+  std::uint64_t clickedAt_ = 0;  // desktop time of the last click
 };
 
 }  // namespace kelvora

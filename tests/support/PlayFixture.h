@@ -3,12 +3,12 @@
 
 #include <memory>
 
-#include "TableWindow.h"
 #include "engine/Engine.h"
 #include "input/MoveExecution.h"
 #include "input/PlayState.h"
 #include "screen/GameScreen.h"
 #include "settings/Settings.h"
+#include "tests/support/TableWindow.h"
 
 namespace kelvora {
 

@@ -1,0 +1,83 @@
+#pragma once
+// What the play controller needs of the game: finding it, reading it, asking for a move and
+// playing it. One realisation (MakeGameAccess) sits on the screen reader, the engine and move
+// execution; the controller sees only these plain values.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Types.h"
+#include "screen/ScreenReading.h"
+
+namespace kelvora {
+
+// Action codes: 0..13 click inside element rectangle i, 19 around the target point.
+using ActionCodes = std::vector<std::int32_t>;
+
+// One look at the game: what the read saw, and a checksum of everything a move depends on
+// (signature, hand, pick spots): equal keys mean the screen looked the same.
+struct GameReading {
+  ScreenReading screen;
+  std::uint64_t key = 0;
+  const std::string& signature() const { return screen.signature; }
+};
+
+// What the engine answered.
+struct MoveDecision {
+  ActionCodes actions;      // possibly empty
+  bool engineBusy = false;  // a background search runs; its answer comes later
+  Point target{-1, -1};     // the target point after the call
+};
+
+// The play-state flags; move execution reads them between its actions.
+struct ControllerFlags {
+  bool autoPlayOn = false;
+  bool playHintMode = false;
+  bool moveIdle = true;
+};
+
+class GameAccess {
+ public:
+  virtual ~GameAccess() = default;
+
+  // Window and area.
+  virtual bool HasGameWindow() = 0;
+  virtual bool IsGameAreaFound() = 0;
+  // Searches every top-level window and locates the game area; true when found.
+  virtual bool FindGameArea() = 0;
+  virtual bool IsGameInForeground() = 0;
+  virtual void ActivateGame() = 0;
+  // A newly chosen window waits to settle before its zoom is reset.
+  virtual bool ZoomResetPending() = 0;
+  // The game-over anchor lies in the window's left third (endings are then not counted).
+  virtual bool AnchorInLeftThird() = 0;
+
+  // Reading.
+  virtual GameReading ReadScreenState() = 0;
+  // 0 when unreadable, negative when the text read begins with a minus sign.
+  virtual std::int32_t ReadTokensWon() = 0;
+  virtual std::int32_t ReadScore() = 0;
+
+  // Deciding. DecideMove never blocks; with engineBusy set the answer arrives later.
+  virtual MoveDecision DecideMove(const GameReading& reading) = 0;
+  virtual bool EngineBusy() = 0;
+  // After a background search: the button its answer names (empty when it names none) and the
+  // target point it wrote.
+  virtual MoveDecision PollDeferred() = 0;
+
+  // Playing. The controller owns the play flags and publishes every change here; move
+  // execution stops between actions once auto-play is off.
+  virtual void SetPlayFlags(const ControllerFlags& flags) = 0;
+  // Plays the list on the latest reading; code 19 clicks around target.
+  virtual void PlayActionList(const ActionCodes& list, Point target) = 0;
+
+  // The maker's bug-report dialog is open ("libBRDlg", "Send Bug Report").
+  virtual bool BugReportWindowOpen() = 0;
+};
+
+// The realisation on the screen reader, the engine and move execution of this build. It owns
+// the one GameScreen and the one Engine of the run.
+std::unique_ptr<GameAccess> MakeGameAccess();
+
+}  // namespace kelvora

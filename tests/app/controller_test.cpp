@@ -1,0 +1,352 @@
+// The play controller's timers and rules on the simulated desktop with the reference table.
+#include <regex>
+
+#include "ControllerFixture.h"
+#include "app/ElapsedClock.h"
+
+namespace kelvora {
+namespace {
+
+using Controller = ControllerFixture;
+
+constexpr Point kBareDesktop{1500, 1000};
+
+TEST_F(Controller, StatusLineFollowsTheSearchAndPausesForTheBugReport) {
+  StartController();
+  ASSERT_TRUE(RunUntil([&] { return view_.slots[0] == "Game Not Found"; }, 600));
+  EXPECT_EQ(view_.slots[2], "Games: 0");
+  // No game: AutoPlay changes nothing.
+  controller_->OnAutoPlay();
+  EXPECT_FALSE(AutoPlayOn());
+  EXPECT_TRUE(view_.looks.empty());
+  EXPECT_FALSE(desk_.TimerActive(kTimerAutoPlay));
+
+  OpenTable(51);
+  screen_.reset();
+  ASSERT_TRUE(WaitMonitoring());
+  SimWindow bug;
+  bug.title = "Send Bug Report";
+  bug.className = "libBRDlg";
+  bug.rect = {1300, 600, 1700, 900};
+  const WindowId bugId = desk_.AddWindow(std::move(bug));
+  table_.reset();
+  const std::size_t before = view_.statusLog.size();
+  desk_.RunFor(3000);
+  EXPECT_EQ(view_.statusLog.size(), before);  // the search tick neither searches nor reports
+  desk_.RemoveWindow(bugId);
+  EXPECT_TRUE(RunUntil([&] { return view_.slots[0] == "Game Not Found"; }, 1100)) << view_.slots[0];
+  EXPECT_EQ(desk_.TimerPeriod(kTimerSearch), 500u);
+}
+
+TEST_F(Controller, AutoPlayTicksAtPlaySpeedTimes301Ms) {
+  for (int speed : {1, 10}) {
+    SCOPED_TRACE(speed);
+    TheSettings().PlaySpeed = speed;
+    Open(52);
+    ASSERT_TRUE(WaitMonitoring());
+    // The user holds the button over the AutoPlay button: nothing is clicked, nothing stops,
+    // and every tick is a read.
+    AddAutoPlayButton();
+    const std::uint64_t on = desk_.ElapsedMs();
+    controller_->OnAutoPlay();
+    EXPECT_EQ(desk_.TimerPeriod(kTimerAutoPlay), 500u);
+    desk_.SetCursor({1550, 920});
+    desk_.SetButtonDown(MouseButton::Left, true);
+    view_.readTimes.clear();
+    const int clicks = table_->Game().Stats().clicks;
+    const std::uint32_t period = static_cast<std::uint32_t>(speed) * 301;
+    RunUntil([] { return false; }, 500 + 12 * period);
+    EXPECT_TRUE(AutoPlayOn());
+    EXPECT_EQ(view_.slots[0], "Playing...");
+    EXPECT_EQ(table_->Game().Stats().clicks, clicks);
+    EXPECT_EQ(desk_.TimerPeriod(kTimerAutoPlay), period);
+    ASSERT_GE(view_.readTimes.size(), 10u);
+    EXPECT_EQ(view_.readTimes[0], on + 500);
+    // The first answer may come from a search, polled 20 ms later, which restarts the count.
+    const std::uint64_t first = view_.readTimes[1] - view_.readTimes[0];
+    EXPECT_TRUE(first == period || first == period + 20) << first;
+    for (std::size_t i = 2; i < view_.readTimes.size(); ++i)
+      EXPECT_EQ(view_.readTimes[i] - view_.readTimes[i - 1], period);
+    desk_.SetButtonDown(MouseButton::Left, false);
+    Close();
+  }
+}
+
+TEST_F(Controller, MouseHeldStillStopsAutoPlay) {
+  struct Case {
+    const char* name;
+    bool swapped;
+    MouseButton held;
+    std::int32_t moveBy;  // after 1.5 s, 0: none
+    bool stops;
+    std::uint64_t earliest, latest;  // of the stop, after the press
+  } cases[] = {
+      {"held still", false, MouseButton::Left, 0, true, 3000, 3700},
+      {"15 px", false, MouseButton::Left, 15, true, 3000, 3700},
+      {"16 px restarts", false, MouseButton::Left, 16, true, 4500, 5200},
+      {"swapped: right watched", true, MouseButton::Right, 0, true, 3000, 3700},
+      {"swapped: left ignored", true, MouseButton::Left, 0, false, 0, 0},
+      {"right ignored", false, MouseButton::Right, 0, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(53);
+    desk_.SetButtonsSwapped(c.swapped);
+    ASSERT_TRUE(WaitMonitoring());
+    controller_->OnAutoPlay();
+    desk_.RunFor(1000);
+    desk_.SetCursor(kBareDesktop);
+    desk_.SetButtonDown(c.held, true);
+    const std::uint64_t press = desk_.ElapsedMs();
+    desk_.RunFor(1500);
+    if (c.moveBy) desk_.SetCursor({kBareDesktop.x + c.moveBy, kBareDesktop.y});
+    RunUntil([&] { return !AutoPlayOn(); }, 6000);
+    if (c.stops) {
+      EXPECT_FALSE(AutoPlayOn());
+      const std::uint64_t after = desk_.ElapsedMs() - press;
+      EXPECT_GE(after, c.earliest);
+      EXPECT_LE(after, c.latest);
+      EXPECT_EQ(view_.looks.back(), false);
+    } else {
+      EXPECT_TRUE(AutoPlayOn());
+    }
+    desk_.SetButtonDown(c.held, false);
+    Close();
+  }
+}
+
+TEST_F(Controller, PlayTimeArmsItsTimerAndSwitchingKeepsPlayAgainOn) {
+  struct Case {
+    int playTime;
+    bool playAgainBefore;
+    std::uint32_t period;  // 0: no timer
+    bool playAgainAfter;
+  } cases[] = {
+      {0, false, 3600000, true},
+      {3, true, 28800000, true},
+      {5, false, 86400000, true},
+      {6, false, 0, false},  // Never Stop
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.playTime);
+    TheSettings().PlayTime = c.playTime;
+    TheSettings().AlwaysPlayAgain = c.playAgainBefore;
+    Open(54);
+    ASSERT_TRUE(WaitMonitoring());
+    controller_->OnAutoPlay();
+    ASSERT_TRUE(AutoPlayOn());
+    EXPECT_EQ(desk_.TimerActive(kTimerPlayTime), c.period != 0);
+    EXPECT_EQ(desk_.TimerPeriod(kTimerPlayTime), c.period);
+    EXPECT_EQ(TheSettings().AlwaysPlayAgain, c.playAgainAfter);
+    EXPECT_EQ(desk_.TimerPeriod(kTimerClock), 1000u);
+    EXPECT_EQ(desk_.TimerPeriod(kTimerForeground), 500u);
+    controller_->OnAutoPlay();
+    for (int id : {kTimerAutoPlay, kTimerPlayTime, kTimerClock, kTimerForeground})
+      EXPECT_FALSE(desk_.TimerActive(id)) << id;
+    Close();
+  }
+}
+
+TEST_F(Controller, PlayTimeOverLetsTheGameEndThenStops) {
+  TheSettings().PlayTime = 0;
+  TheSettings().AlwaysPlayAgain = true;
+  Open(55);
+  ASSERT_TRUE(WaitMonitoring());
+  const std::uint64_t on = desk_.ElapsedMs();
+  controller_->OnAutoPlay();
+  // Held over the AutoPlay button nothing is clicked, so no click's time passes in between.
+  AddAutoPlayButton();
+  desk_.SetCursor({1550, 920});
+  desk_.SetButtonDown(MouseButton::Left, true);
+  desk_.Advance(static_cast<std::uint32_t>(on + 3599999 - desk_.ElapsedMs()));
+  desk_.PumpMessages();
+  EXPECT_TRUE(TheSettings().AlwaysPlayAgain);
+  desk_.Advance(1);
+  desk_.PumpMessages();
+  EXPECT_FALSE(TheSettings().AlwaysPlayAgain);
+  EXPECT_TRUE(AutoPlayOn());
+  desk_.SetButtonDown(MouseButton::Left, false);
+  const int games = table_->Game().Stats().games;
+  ASSERT_TRUE(RunUntil([&] { return !AutoPlayOn(); }, 3600 * 1000));
+  // It stops at the end of the game, before the game-over screen is asked for.
+  const marivo::Game& g = table_->Game();
+  EXPECT_TRUE(g.GetView().shown[1]);
+  EXPECT_EQ(g.Stats().games, games);
+  EXPECT_EQ(controller_->Stats().gamesPlayed, 1);
+  const int clicks = g.Stats().clicks;
+  desk_.RunFor(3000);
+  EXPECT_EQ(g.Stats().clicks, clicks);
+  EXPECT_EQ(g.Stats().misses, 0);
+  // Switching off with a limit chosen turns play-again on for the next run.
+  EXPECT_TRUE(TheSettings().AlwaysPlayAgain);
+}
+
+TEST_F(Controller, PlayHintPlaysOneMove) {
+  Open(56);
+  ASSERT_TRUE(WaitMonitoring());
+  desk_.SetCursor(kBareDesktop);
+  const int clicks = table_->Game().Stats().clicks;
+  controller_->OnPlayHint();
+  EXPECT_TRUE(AutoPlayOn());
+  EXPECT_TRUE(controller_->Flags().playHintMode);
+  EXPECT_EQ(desk_.CursorPos(), kBareDesktop);  // Play Hint does not lift the cursor
+  ASSERT_TRUE(RunUntil([&] { return !AutoPlayOn(); }, 5000));
+  EXPECT_EQ(table_->Game().Stats().clicks, clicks + 1);
+  EXPECT_EQ(table_->Game().Stats().misses, 0);
+  EXPECT_FALSE(controller_->Flags().playHintMode);
+  EXPECT_EQ(view_.looks, (std::vector<bool>{true, false}));
+}
+
+TEST_F(Controller, PlayHintGivesUpAfterThreeSecondsWithoutAMove) {
+  Open(57);
+  ASSERT_TRUE(WaitMonitoring());
+  const std::uint64_t press = desk_.ElapsedMs();
+  controller_->OnPlayHint();
+  ASSERT_TRUE(AutoPlayOn());
+  // The game is covered at once: no screen is read, so the engine offers nothing.
+  SimWindow cover;
+  cover.title = "cover";
+  cover.className = "cover";
+  cover.rect = {0, 0, 1920, 1080};
+  desk_.AddWindow(std::move(cover));
+  const int clicks = table_->Game().Stats().clicks;
+  ASSERT_TRUE(RunUntil([&] { return !AutoPlayOn(); }, 5000));
+  const std::uint64_t after = desk_.ElapsedMs() - press;
+  EXPECT_GE(after, 3000u);
+  EXPECT_LE(after, 3000u + 301 + 50);
+  EXPECT_EQ(table_->Game().Stats().clicks, clicks);
+}
+
+TEST_F(Controller, ShowHintWaitsForTheSearch) {
+  TheSettings().AlwaysHint = false;
+  Open(58);
+  AdvanceToGuess();
+  ASSERT_TRUE(WaitMonitoring());
+  ASSERT_TRUE(
+      RunUntil([&] { return view_.signature[6] == 'X' || view_.signature[7] == 'X'; }, 2000));
+  EXPECT_TRUE(view_.hints.empty());  // monitoring without AlwaysHint asks for no move
+  controller_->OnShowHint();
+  // While the search runs nothing is shown; its answer then names the button.
+  if (desk_.TimerActive(kTimerDeferredHint)) {
+    EXPECT_TRUE(view_.hints.empty());
+  }
+  ASSERT_TRUE(RunUntil([&] { return !view_.hints.empty(); }, 1000));
+  desk_.RunFor(100);
+  EXPECT_FALSE(desk_.TimerActive(kTimerDeferredHint));
+  ASSERT_EQ(view_.hints.size(), 1u);
+  ASSERT_EQ(view_.hints[0].list.size(), 1u);
+  EXPECT_EQ(view_.hints[0].list[0], PrescribedElement());
+  EXPECT_EQ(table_->Game().Stats().clicks, table_->Game().Stats().moves);  // nothing clicked
+}
+
+TEST_F(Controller, DeferredMoveAfterAutoPlayWasSwitchedOffPlaysNothing) {
+  Open(59);
+  ASSERT_TRUE(WaitMonitoring());
+  controller_->OnAutoPlay();
+  ASSERT_TRUE(RunUntil([&] { return desk_.TimerActive(kTimerDeferredMove); }, 120000));
+  EXPECT_FALSE(controller_->Flags().moveIdle);
+  controller_->OnAutoPlay();
+  const int clicks = table_->Game().Stats().clicks;
+  ASSERT_TRUE(RunUntil([&] { return !desk_.TimerActive(kTimerDeferredMove); }, 1000));
+  EXPECT_EQ(table_->Game().Stats().clicks, clicks);
+  EXPECT_TRUE(controller_->Flags().moveIdle);
+  EXPECT_FALSE(desk_.TimerActive(kTimerAutoPlay));
+  // Show Hint and Play Hint work again.
+  view_.hints.clear();
+  TheSettings().AlwaysHint = false;
+  ASSERT_TRUE(RunUntil([&] { return game_->IsGameAreaFound(); }, 2000));
+  controller_->OnShowHint();
+  EXPECT_TRUE(RunUntil([&] { return !view_.hints.empty(); }, 1000));
+  controller_->OnPlayHint();
+  EXPECT_TRUE(AutoPlayOn());
+}
+
+TEST_F(Controller, ForegroundKeeperTakesTheFocusBackAfterThreeSeconds) {
+  SimWindow other;  // behind the game, beside it
+  other.title = "Editor";
+  other.className = "editor";
+  other.rect = {1200, 50, 1800, 600};
+  const WindowId otherId = desk_.AddWindow(std::move(other));
+  Open(60);
+  ASSERT_TRUE(WaitMonitoring());
+  desk_.SetForeground(otherId);
+  controller_->OnAutoPlay();
+  EXPECT_EQ(desk_.Foreground(), table_->Id());  // switching on activates the game
+
+  desk_.RunFor(1000);
+  desk_.SetForeground(otherId);
+  const std::uint64_t lost = desk_.ElapsedMs();
+  ASSERT_TRUE(RunUntil([&] { return desk_.Foreground() == table_->Id(); }, 5000));
+  const std::uint64_t after = desk_.ElapsedMs() - lost;
+  EXPECT_GE(after, 3000u);
+  EXPECT_LE(after, 3600u);  // seen at a 500 ms check, which a click may delay a little
+
+  // Not while the user holds the button (over the AutoPlay button, so play goes on).
+  AddAutoPlayButton();
+  desk_.SetCursor({1550, 920});
+  desk_.SetButtonDown(MouseButton::Left, true);
+  desk_.RunFor(600);
+  desk_.SetForeground(otherId);
+  desk_.RunFor(6000);
+  EXPECT_EQ(desk_.Foreground(), otherId);
+  EXPECT_TRUE(AutoPlayOn());
+  desk_.SetButtonDown(MouseButton::Left, false);
+}
+
+TEST_F(Controller, ClockIsBlankForTheFirstMinuteAndDropsWholeDays) {
+  Open(61);
+  const std::uint64_t start = desk_.ElapsedMs();
+  ASSERT_TRUE(WaitMonitoring());
+  const std::uint64_t on = desk_.ElapsedMs();
+  controller_->OnAutoPlay();
+  RunUntil([] { return false; }, start + 59999 - desk_.ElapsedMs());
+  EXPECT_FALSE(controller_->ClockEnabled());
+  EXPECT_EQ(view_.slots[1], "");
+  ASSERT_TRUE(RunUntil([&] { return !view_.slots[1].empty(); }, 1100));
+  EXPECT_TRUE(std::regex_match(view_.slots[1], std::regex("00:0[01]:[0-5][0-9]")))
+      << view_.slots[1];
+  desk_.Advance(static_cast<std::uint32_t>(on + 25ull * 3600 * 1000 - desk_.ElapsedMs()));
+  desk_.PumpMessages();
+  EXPECT_EQ(view_.slots[1], "01:00:00");
+  controller_->OnAutoPlay();
+  desk_.RunFor(2000);
+  EXPECT_EQ(view_.slots[1], "01:00:00");  // kept when play stops
+}
+
+TEST_F(Controller, EachEndingIsCountedOnceAndNotWithTheAnchorInTheLeftThird) {
+  struct Case {
+    const char* name;
+    Rect window;
+    int games;
+  } cases[] = {
+      {"normal", {100, 50, 1100, 800}, 1},
+      {"anchor in the left third", {100, 50, 1400, 800}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TheSettings().AlwaysHint = false;
+    Open(62, c.window);
+    AdvanceToGameOver();
+    ASSERT_TRUE(RunUntil([&] { return view_.readTimes.size() >= 4; }, 5000));
+    const marivo::View& v = table_->Game().GetView();
+    EXPECT_EQ(controller_->Stats().gamesPlayed, c.games);
+    EXPECT_EQ(controller_->Stats().tokensWon, v.tokens);
+    EXPECT_EQ(controller_->Stats().highScore, v.score);
+    EXPECT_EQ(view_.slots[2], "Games: " + std::to_string(c.games));
+    EXPECT_EQ(view_.slots[4], "Tokens: " + std::to_string(v.tokens));
+    EXPECT_EQ(view_.slots[3], "HiScore: " + std::to_string(v.score));
+    Close();
+  }
+}
+
+TEST_F(Controller, HideToTrayComesOnce100MsLater) {
+  StartController();
+  controller_->StartHideToTray();
+  desk_.RunFor(99);
+  EXPECT_EQ(view_.hidden, 0);
+  desk_.RunFor(1000);
+  EXPECT_EQ(view_.hidden, 1);
+}
+
+}  // namespace
+}  // namespace kelvora
