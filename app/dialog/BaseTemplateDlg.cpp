@@ -154,8 +154,8 @@ void CBaseTemplateDlg::HideToTray() {
 }
 
 void CBaseTemplateDlg::RestoreFromTray() {
-  Show();
   Iconize(false);
+  Show();
   if (tray_) tray_->Remove();
   Raise();
 }
