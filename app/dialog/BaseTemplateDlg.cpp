@@ -39,13 +39,17 @@ void Run(const std::function<void()>& f) {
 }  // namespace
 
 CBaseTemplateDlg::CBaseTemplateDlg(wxWindow* parent, const wxPoint& pos)
-    : CSkinDialog(parent, wxID_ANY, wxString::FromUTF8(kMainWindowTitle), kSkinBitmap, pos),
+    // Resizable for the toolkit (so that Collapse/Expand can change its size), pinned by its
+    // size hints for the user.
+    : CSkinDialog(parent, wxID_ANY, wxString::FromUTF8(kMainWindowTitle), kSkinBitmap, pos,
+                  kSkinDialogStyle | wxRESIZE_BORDER),
       engine_(std::make_unique<Engine>()),
       gameScreen_(std::make_unique<GameScreen>()),
       display_(new TovakDisplay(this)),
       icon_(LoadAppIcon()) {
   SetMenuBar(CreateMainMenuBar());
   SetClientSize(GetSkin().IsOk() ? GetSkin().GetSize() : wxSize(kSkinWidth, kSkinHeight));
+  SetSizeHints(GetSize(), GetSize());
   auto* ticker =
       new wxWindow(this, kIdTicker, wxDefaultPosition, wxSize(kTickerWidth, kTickerHeight));
   ticker->Hide();
@@ -110,7 +114,13 @@ void CBaseTemplateDlg::AdaptToDpi() {
   if (!layout.adapted) return;
   const Rect& r = layout.display;
   display_->SetSize(r.left, r.top, r.Width(), r.Height());
-  SetSize(layout.width, layout.height);
+  ResizeWindow(wxSize(layout.width, layout.height));
+}
+
+void CBaseTemplateDlg::ResizeWindow(const wxSize& size) {
+  // The size hints keep the user from resizing: move them along.
+  SetSizeHints(size, size);
+  SetSize(size);
 }
 
 void CBaseTemplateDlg::OnCollapse() {
@@ -120,8 +130,7 @@ void CBaseTemplateDlg::OnCollapse() {
   for (CBitmapBtn* button :
        {AutoPlayButton(), ShowHintButton(), PlayHintButton(), CollapseButton()})
     button->Move(button->GetPosition() + wxPoint(0, dy));
-  const wxSize size = GetSize();
-  SetSize(size.x, size.y + dy);
+  ResizeWindow(GetSize() + wxSize(0, dy));
   ShowHintButton()->Enable(!collapse && !autoPlayLook_);
   CollapseButton()->SetLabel(collapse ? "Expand" : "Collapse");
   SetCollapseLook(!collapse);

@@ -74,6 +74,8 @@ class CBaseTemplateDlg : public CSkinDialog {
   void OnProgramOptions();
   void PlaceControls();
   void AdaptToDpi();
+  // Sets the window's size (menu bar included, frame excluded), keeping its top-left corner.
+  void ResizeWindow(const wxSize& size);
   CTrayIcon& Tray();
 
   // Owned for the whole run, made in this order and destroyed in reverse.
