@@ -7,7 +7,7 @@ packages=(
   libx11-dev libxext-dev libxtst-dev
   libwxgtk3.2-dev libcanberra-dev libcurl4-openssl-dev libfreetype-dev
   fonts-dejavu-core fonts-liberation
-  xvfb xauth openbox x11-utils xdotool imagemagick
+  xvfb xauth openbox x11-utils xdotool imagemagick trayer
   chromium
 )
 missing=()

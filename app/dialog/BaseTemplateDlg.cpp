@@ -1,0 +1,251 @@
+#include "app/dialog/BaseTemplateDlg.h"
+
+#include <wx/dcscreen.h>
+#include <wx/menu.h>
+
+#include "app/dialog/DpiLayout.h"
+#include "app/dialog/MainMenu.h"
+#include "app/dialog/TrayIcon.h"
+#include "app/dialog/Version.h"
+#include "platform/Platform.h"
+#include "screen/GameScreen.h"
+#include "screen/ScreenTypes.h"
+#include "settings/Settings.h"
+#include "settings/StartupSound.h"
+#include "settings/dialog/ShowProgramOptions.h"
+#include "ui/DibWx.h"
+
+namespace kelvora {
+
+namespace {
+constexpr int kAppIcon = 128;
+// The news ticker's placeholder: 71 x 14 pixels, 75 from the right and 17 from the bottom.
+constexpr int kTickerWidth = 71;
+constexpr int kTickerHeight = 14;
+constexpr int kTickerRight = 75;
+constexpr int kTickerBottom = 17;
+
+wxIcon LoadAppIcon() {
+  wxIcon icon;
+  const wxImage image = LoadResourceImage(kAppIcon);
+  if (image.IsOk()) icon.CopyFromBitmap(wxBitmap(image));
+  return icon;
+}
+
+void Run(const std::function<void()>& f) {
+  if (f) f();
+}
+
+// What the play controller shows: the status slots, the AutoPlay look and the display panel.
+class DialogView : public ControllerView {
+ public:
+  explicit DialogView(CBaseTemplateDlg& dialog) : dialog_(dialog) {}
+  void SetStatusText(int slot, const std::string& text, bool repaint) override {
+    if (slot >= 0) dialog_.SetStatusText(static_cast<unsigned>(slot), text, repaint);
+  }
+  void SetAutoPlayLook(bool on) override { dialog_.SetAutoPlayLook(on); }
+  void ShowReading(const ScreenReading& reading) override {
+    TovakDisplay& display = dialog_.Display();
+    for (int i = 0; i < kElementCount; ++i)
+      display.SetElementPicture(i, reading.elementPictures[static_cast<std::size_t>(i)]);
+    display.SetPickArea(reading.pickAreaPicture, reading.pickAreaRect);
+    display.SetSignature(reading.signature);
+  }
+  void ShowHint(const ActionCodes& list, Point target) override {
+    dialog_.Display().ShowHint(list, target);
+  }
+  bool IsAutoPlayButton(WindowId window) override { return dialog_.IsAutoPlayButton(window); }
+  void HideToTray() override { dialog_.HideToTray(); }
+
+ private:
+  CBaseTemplateDlg& dialog_;
+};
+}  // namespace
+
+CBaseTemplateDlg::CBaseTemplateDlg(wxWindow* parent, const wxPoint& pos)
+    // Resizable for the toolkit (so that Collapse/Expand can change its size), pinned by its
+    // size hints for the user.
+    : CSkinDialog(parent, wxID_ANY, wxString::FromUTF8(kMainWindowTitle), kSkinBitmap, pos,
+                  kSkinDialogStyle | wxRESIZE_BORDER),
+      game_(MakeGameAccess()),
+      display_(new TovakDisplay(this)),
+      icon_(LoadAppIcon()),
+      view_(std::make_unique<DialogView>(*this)),
+      controller_(std::make_unique<PlayController>(*game_, *view_)) {
+  hooks_.onAutoPlay = [this] { controller_->OnAutoPlay(); };
+  hooks_.onShowHint = [this] { controller_->OnShowHint(); };
+  hooks_.onPlayHint = [this] { controller_->OnPlayHint(); };
+  hooks_.onStarted = [this] { controller_->Start(); };
+  hooks_.onMinimizeToTray = [this] { controller_->StartHideToTray(); };
+  // Closing stops play; the controller's timers end with the window.
+  hooks_.onClose = [this] {
+    if (controller_->Flags().autoPlayOn) controller_->OnAutoPlay();
+  };
+  SetMenuBar(CreateMainMenuBar());
+  SetClientSize(GetSkin().IsOk() ? GetSkin().GetSize() : wxSize(kSkinWidth, kSkinHeight));
+  SetSizeHints(GetSize(), GetSize());
+  auto* ticker =
+      new wxWindow(this, kIdTicker, wxDefaultPosition, wxSize(kTickerWidth, kTickerHeight));
+  ticker->Hide();
+
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { Run(hooks_.onAutoPlay); }, kIdAutoPlay);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { Run(hooks_.onShowHint); }, kIdShowHint);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { Run(hooks_.onPlayHint); }, kIdPlayHint);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnCollapse(); }, kIdCollapse);
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent&) { OnProgramOptions(); }, MenuItemId(kCmdProgramOptions));
+  Bind(wxEVT_ICONIZE, &CBaseTemplateDlg::OnIconize, this);
+  Bind(wxEVT_CLOSE_WINDOW, &CBaseTemplateDlg::OnCloseWindow, this);
+
+  // The rank badge the game screen loaded, and each one it reads later.
+  ScreenState& screen = TheScreenState();
+  SetRankPicture(screen.rankPicture.get());
+  screen.rankPictureChanged = [this] { SetRankPicture(TheScreenState().rankPicture.get()); };
+}
+
+CBaseTemplateDlg::~CBaseTemplateDlg() {
+  TheScreenState().rankPictureChanged = nullptr;
+  if (EventService* events = ThePlatform().events) events->KillTimer(kTimerHideToTray);
+  if (tray_) tray_->Remove();
+}
+
+bool CBaseTemplateDlg::OnInitDialog() {
+  // Skin, buttons and the expanded state come with the skinned window; the panel with the
+  // window.
+  if (icon_.IsOk()) SetIcon(icon_);
+  TheScreenState().lastSignature = kBaseSignature;
+  display_->SetSignature(kBaseSignature);
+  SeedRandomFromClock();
+  LoadSettings();
+  display_->SetAlwaysHint(TheSettings().AlwaysHint);
+  ApplyAlwaysOnTop(TheSettings().AlwaysOnTop);
+  PlayStartupSound();
+  SetStatusText(2, "Games: 0", true);
+  PlaceControls();
+  AdaptToDpi();
+  Run(hooks_.onStarted);
+  return true;
+}
+
+void CBaseTemplateDlg::PlaceControls() {
+  const wxSize client = GetClientSize();
+  if (wxWindow* ticker = FindWindow(kIdTicker))
+    ticker->SetSize(client.x - kTickerRight, client.y - kTickerBottom, kTickerWidth, kTickerHeight);
+  for (const ButtonPlace& place : kButtonPlaces)
+    if (wxWindow* button = FindWindow(place.id))
+      button->SetSize(place.at.x, place.at.y, kButtonWidth, kButtonHeight);
+}
+
+void CBaseTemplateDlg::AdaptToDpi() {
+  const wxSize ppi = wxScreenDC().GetPPI();
+  const wxSize skin = GetSkin().IsOk() ? GetSkin().GetSize() : wxSize(kSkinWidth, kSkinHeight);
+  const DpiLayout layout = ComputeDpiLayout(ppi.x, ppi.y, skin.x, skin.y);
+  if (!layout.adapted) return;
+  const Rect& r = layout.display;
+  display_->SetSize(r.left, r.top, r.Width(), r.Height());
+  ResizeWindow(wxSize(layout.width, layout.height));
+}
+
+void CBaseTemplateDlg::ResizeWindow(const wxSize& size) {
+  // The size hints keep the user from resizing: move them along.
+  SetSizeHints(size, size);
+  SetSize(size);
+}
+
+void CBaseTemplateDlg::OnCollapse() {
+  const bool collapse = IsExpanded();
+  const int dy = collapse ? -kCollapseOffset : kCollapseOffset;
+  display_->Show(!collapse);
+  for (CBitmapBtn* button :
+       {AutoPlayButton(), ShowHintButton(), PlayHintButton(), CollapseButton()})
+    button->Move(button->GetPosition() + wxPoint(0, dy));
+  ResizeWindow(GetSize() + wxSize(0, dy));
+  ShowHintButton()->Enable(!collapse && !autoPlayLook_);
+  CollapseButton()->SetLabel(collapse ? "Expand" : "Collapse");
+  SetCollapseLook(!collapse);
+}
+
+void CBaseTemplateDlg::SetAutoPlayLook(bool on) {
+  autoPlayLook_ = on;
+  CSkinDialog::SetAutoPlayLook(on);
+}
+
+void CBaseTemplateDlg::ApplyAlwaysOnTop(bool on) {
+  kelvora::ApplyAlwaysOnTop(*this, on);
+  if (on && IsShown()) Raise();
+}
+
+CTrayIcon& CBaseTemplateDlg::Tray() {
+  if (!tray_) {
+    tray_ = std::make_unique<CTrayIcon>(
+        icon_, CTrayIcon::Commands{.restore = [this] { RestoreFromTray(); },
+                                   .options = [this] { OnProgramOptions(); },
+                                   .exit = [this] { Close(true); }});
+  }
+  return *tray_;
+}
+
+void CBaseTemplateDlg::HideToTray() {
+  if (!TheSettings().MinimizeToTray || !IsShown()) return;
+  if (!Tray().Add()) return;  // no tray on this desktop: stay an ordinary minimised window
+  Hide();
+}
+
+void CBaseTemplateDlg::RestoreFromTray() {
+  Iconize(false);
+  Show();
+  if (tray_) tray_->Remove();
+  Raise();
+}
+
+bool CBaseTemplateDlg::IsInTray() const {
+  return tray_ && tray_->IsShown();
+}
+
+void CBaseTemplateDlg::OnIconize(wxIconizeEvent& event) {
+  event.Skip();
+  if (!event.IsIconized() || !TheSettings().MinimizeToTray) return;
+  if (hooks_.onMinimizeToTray) {
+    hooks_.onMinimizeToTray();
+    return;
+  }
+  EventService* events = ThePlatform().events;
+  if (!events) return;
+  events->SetTimer(kTimerHideToTray, kHideToTrayDelayMs, [this, events] {
+    events->KillTimer(kTimerHideToTray);
+    HideToTray();
+  });
+}
+
+void CBaseTemplateDlg::OnCloseWindow(wxCloseEvent& event) {
+  Run(hooks_.onClose);
+  if (EventService* events = ThePlatform().events) events->KillTimer(kTimerHideToTray);
+  if (tray_) tray_->Remove();
+  event.Skip();  // the frame destroys itself
+}
+
+void CBaseTemplateDlg::OnProgramOptions() {
+  ShowProgramOptions(this);
+  display_->SetAlwaysHint(TheSettings().AlwaysHint);
+  if (TheSettings().AlwaysOnTop && IsShown()) Raise();
+}
+
+bool CBaseTemplateDlg::IsOverAutoPlayButton(Point screen) const {
+  const CBitmapBtn* button = AutoPlayButton();
+  return button && button->IsShownOnScreen() &&
+         button->GetScreenRect().Contains(wxPoint(screen.x, screen.y));
+}
+
+bool CBaseTemplateDlg::IsAutoPlayButton(WindowId w) const {
+  const Platform& platform = ThePlatform();
+  if (!platform.windows || !platform.windows->IsOwnWindow(w)) return false;
+  const wxPoint mouse = wxGetMousePosition();
+  const Point cursor = platform.input ? platform.input->CursorPos() : Point{mouse.x, mouse.y};
+  return IsOverAutoPlayButton(cursor);
+}
+
+}  // namespace kelvora

@@ -1,0 +1,94 @@
+#pragma once
+// The main window: the skinned window with the display panel over control 1009, menu bar 129,
+// Collapse/Expand, always-on-top, the tray icon and the start-up sequence. The play controller
+// plugs in through ControllerHooks and drives the window through its public calls.
+#include <wx/icon.h>
+
+#include <memory>
+
+#include "app/ControllerView.h"
+#include "app/GameAccess.h"
+#include "app/PlayController.h"
+#include "app/dialog/ControllerHooks.h"
+#include "platform/Types.h"
+#include "ui/SkinDialog.h"
+#include "ui/TovakDisplay.h"
+
+namespace kelvora {
+
+class CTrayIcon;
+
+// Timer 103 (kTimerHideToTray): hide the minimised window to the tray, 100 ms after minimise.
+inline constexpr unsigned kHideToTrayDelayMs = 100;
+
+class CBaseTemplateDlg : public CSkinDialog {
+ public:
+  // The window (not yet shown): skin, buttons, the panel, the menu bar and the icon, and the
+  // play controller with the game it plays (whose screen reader loads "rank.bmp" here and writes
+  // it back when the window is destroyed). The play buttons drive the controller unless
+  // SetControllerHooks replaces them.
+  explicit CBaseTemplateDlg(wxWindow* parent = nullptr, const wxPoint& pos = wxDefaultPosition);
+  ~CBaseTemplateDlg() override;
+
+  // Set before OnInitDialog; replaced hooks take effect at the next command.
+  void SetControllerHooks(ControllerHooks hooks) { hooks_ = std::move(hooks); }
+
+  // The start-up sequence: signature reset, random seed, settings, always-on-top, start-up
+  // sound, "Games: 0", the controls' places, the high-dpi sizes, then hooks.onStarted. Call
+  // once before Show(). True.
+  bool OnInitDialog();
+
+  // Command 1006: collapsed <-> expanded by kCollapseOffset pixels.
+  void OnCollapse();
+
+  // The window's view of auto-play: the AutoPlay/Stop look, and Show Hint kept disabled while
+  // it runs (also after Expand).
+  void SetAutoPlayLook(bool on) override;
+  bool AutoPlayLookOn() const { return autoPlayLook_; }
+
+  // Hides the window into the tray (timer 103's work). Nothing when the desktop has no tray or
+  // MinimizeToTray is off: the window then stays minimised as usual.
+  void HideToTray();
+  // Restore and the tray's double click: the window shown in its restored state, the icon
+  // removed, the window brought to the front.
+  void RestoreFromTray();
+  bool IsInTray() const;
+
+  // Applies AlwaysOnTop: on, the window comes to the front and stays above others; off, it is
+  // an ordinary window. Position and size are kept.
+  void ApplyAlwaysOnTop(bool on);
+
+  // Whether window w (as the platform's window service names it, e.g. the window under the
+  // pointer) is the AutoPlay button: one of this process's windows with the pointer over the
+  // button.
+  bool IsAutoPlayButton(WindowId w) const;
+  // Whether a screen point lies on the AutoPlay button.
+  bool IsOverAutoPlayButton(Point screen) const;
+
+  TovakDisplay& Display() { return *display_; }
+  PlayController& Controller() { return *controller_; }
+  const wxIcon& AppIcon() const { return icon_; }
+
+ private:
+  void OnIconize(wxIconizeEvent& event);
+  void OnCloseWindow(wxCloseEvent& event);
+  void OnProgramOptions();
+  void PlaceControls();
+  void AdaptToDpi();
+  // Sets the window's size (menu bar included, frame excluded), keeping its top-left corner.
+  void ResizeWindow(const wxSize& size);
+  CTrayIcon& Tray();
+
+  // Owned for the whole run, made in this order and destroyed in reverse.
+  std::unique_ptr<GameAccess> game_;  // the screen reader and the engine
+  TovakDisplay* display_ = nullptr;   // a child window, destroyed with this window
+  wxIcon icon_;
+  std::unique_ptr<ControllerView> view_;
+  std::unique_ptr<PlayController> controller_;
+
+  std::unique_ptr<CTrayIcon> tray_;
+  ControllerHooks hooks_;
+  bool autoPlayLook_ = false;
+};
+
+}  // namespace kelvora

@@ -1,0 +1,33 @@
+// kelvora: the program a player starts. "kelvora --version" prints the version.
+#include <wx/app.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "app/dialog/BaseTemplateApp.h"
+#include "app/dialog/Version.h"
+#include "platform/x11/X11Desktop.h"
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("kelvora %s\n", kelvora::kProgramVersion);
+    return 0;
+  }
+  if (argc > 1) {
+    std::fprintf(stderr, "usage: kelvora [--version]\n");
+    return 2;
+  }
+  // The program reads and drives an X desktop; the toolkit must use the same one.
+  setenv("GDK_BACKEND", "x11", 1);
+  const char* display = std::getenv("DISPLAY");
+  auto desktop = kelvora::X11Desktop::Open(nullptr);
+  if (!desktop) {
+    std::fprintf(stderr, "kelvora: no X display: cannot connect to DISPLAY=\"%s\"\n",
+                 display ? display : "");
+    return 1;
+  }
+  wxApp::SetInstance(new kelvora::CBaseTemplateApp(std::move(desktop)));
+  return wxEntry(argc, argv);
+}

@@ -1,0 +1,426 @@
+// The program kelvora as a player starts it: the real binary as a child process on a private X
+// server with openbox, seen through the screen's pixels and the window manager's properties,
+// and driven with XTest clicks. Each test runs a copy of the program in a folder of its own,
+// with the settings file it needs beside it.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/x11/X11Desktop.h"
+#include "settings/SaveSettings.h"
+#include "tests/support/XvfbServer.h"
+#include "ui/DibWx.h"
+#include "ui/SkinLayout.h"
+
+namespace kelvora {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ScopedDisplayEnv;
+using testing::WaitFor;
+using testing::XvfbOptions;
+using testing::XvfbServer;
+
+constexpr const char* kTitle = "^Kelvora 3.2 - Zentro version$";
+
+class ProgramDisplay : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    server = std::make_unique<XvfbServer>(
+        XvfbOptions{.width = 1024, .height = 768, .windowManager = true});
+    ASSERT_TRUE(server->Ok()) << server->Error();
+    display_ = std::make_unique<ScopedDisplayEnv>(server->DisplayName());
+    desktop = X11Desktop::Open(nullptr);
+    ASSERT_TRUE(desktop);
+  }
+  void TearDown() override {
+    desktop.reset();
+    display_.reset();
+    server.reset();
+  }
+  static inline std::unique_ptr<XvfbServer> server;
+  static inline std::unique_ptr<X11Desktop> desktop;
+
+ private:
+  std::unique_ptr<ScopedDisplayEnv> display_;
+};
+::testing::Environment* const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ProgramDisplay);
+
+// Runs a shell command; its standard output (and error, when asked), and its exit status.
+std::string Shell(const std::string& command, int* status = nullptr) {
+  std::string out;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  size_t n = 0;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  const int rc = pclose(p);
+  if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  return out;
+}
+
+struct Geometry {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool viewable = false;
+};
+// The client window's place on the screen (menu bar included), from xwininfo.
+std::optional<Geometry> WindowGeometry(unsigned long id) {
+  const std::string info = Shell("xwininfo -id " + std::to_string(id) + " 2>/dev/null");
+  if (info.empty()) return std::nullopt;
+  Geometry g;
+  auto field = [&](const std::string& name) {
+    const auto at = info.find(name);
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + name.size());
+  };
+  g.x = field("Absolute upper-left X:");
+  g.y = field("Absolute upper-left Y:");
+  g.width = field("Width:");
+  g.height = field("Height:");
+  g.viewable = info.find("IsViewable") != std::string::npos;
+  return g;
+}
+
+std::vector<unsigned long> Ids(const std::string& text) {
+  std::vector<unsigned long> ids;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])))
+      ids.push_back(std::stoul(line));
+  return ids;
+}
+
+std::string Property(unsigned long id, const std::string& name) {
+  return Shell("xprop -id " + std::to_string(id) + " " + name + " 2>/dev/null");
+}
+
+// One running copy of the program in a folder of its own.
+class Program : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/kelvora-program-XXXXXX";
+    ASSERT_TRUE(mkdtemp(pattern));
+    dir_ = pattern;
+    binary_ = dir_ + "/kelvora";
+    fs::copy_file(KELVORA_BIN, binary_);
+    fs::permissions(binary_, fs::perms::owner_all);
+    settings_.PlaySoundOnStart = false;
+  }
+  void TearDown() override {
+    if (pid_ > 0) XvfbServer::StopProcess(pid_);
+    if (trayPid_ > 0) XvfbServer::StopProcess(trayPid_);
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  // Writes the settings file beside the copy and starts it; true once its window shows.
+  bool Start() {
+    struct Folder : SystemService {
+      std::string dir;
+      std::string ExecutableDir() override { return dir + "/"; }
+      void PlaySoundFile(const std::string&) override {}
+      void OpenUrl(const std::string&) override {}
+    } folder;
+    folder.dir = dir_;
+    Platform platform = ThePlatform();
+    platform.system = &folder;
+    {
+      ScopedPlatform scoped(platform);
+      if (!WriteSettingsFile(settings_)) return false;
+    }
+    pid_ = ProgramDisplay::server->Spawn({binary_}, {}, dir_ + "/log.txt");
+    if (pid_ <= 0) return false;
+    return WaitFor(
+        [&] {
+          const auto ids = Ids(Shell(std::string("xdotool search --name '") + kTitle + "'"));
+          for (unsigned long id : ids) {
+            const auto g = WindowGeometry(id);
+            if (g && g->viewable) {
+              window_ = id;
+              start_ = *g;
+              return true;
+            }
+          }
+          return false;
+        },
+        std::chrono::seconds(15));
+  }
+
+  Geometry Now() { return WindowGeometry(window_).value_or(Geometry{}); }
+  // The skin's top-left corner on the screen (below the menu bar).
+  wxPoint SkinOrigin(const Geometry& g) { return wxPoint(g.x, g.y + MenuHeight()); }
+  int MenuHeight() { return start_.height - kSkinHeight; }
+
+  DibImagePtr Grab(const Geometry& g) {
+    return ProgramDisplay::desktop->Screen().CaptureScreen(g.x, g.y, g.x + g.width - 1,
+                                                           g.y + g.height - 1);
+  }
+  static bool SamePixel(const DibImage& a, int ax, int ay, const DibImage& b, int bx, int by) {
+    const std::uint8_t* pa = a.TopRow(ay) + 3 * ax;
+    const std::uint8_t* pb = b.TopRow(by) + 3 * bx;
+    return pa[0] == pb[0] && pa[1] == pb[1] && pa[2] == pb[2];
+  }
+  // Pixels of the window's client area (from skinTop below the menu bar) that differ from the
+  // skin (from its row skinRow), outside the rectangles left out.
+  int SkinMismatches(const DibImage& shot, int skinRow, const std::vector<Rect>& leftOut) {
+    const DibImagePtr skin = LoadResourcePicture(kSkinBitmap);
+    if (!skin) return -1;
+    int bad = 0;
+    const int rows = shot.Height() - MenuHeight();
+    for (int y = 0; y < rows; ++y)
+      for (int x = 0; x < kSkinWidth; ++x) {
+        bool skip = false;
+        for (const Rect& r : leftOut)
+          skip = skip || (x >= r.left && x < r.right && y >= r.top && y < r.bottom);
+        if (!skip && !SamePixel(shot, x, y + MenuHeight(), *skin, x, y + skinRow)) ++bad;
+      }
+    return bad;
+  }
+  // Whether the picture with this id shows at client point at (below the menu bar).
+  bool ShowsBitmap(const DibImage& shot, int id, Point at) {
+    const DibImagePtr want = LoadResourcePicture(id);
+    if (!want) return false;
+    for (int y = 0; y < want->Height(); ++y)
+      for (int x = 0; x < want->Width(); ++x)
+        if (!SamePixel(shot, at.x + x, at.y + MenuHeight() + y, *want, x, y)) return false;
+    return true;
+  }
+  void Click(Point screen, int times = 1) {
+    // At a hand's pace: the pointer arrives, then each press and release a little apart.
+    InputService& input = ProgramDisplay::desktop->Input();
+    input.MoveCursor(screen.x, screen.y);
+    for (int i = 0; i < times; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+      input.SendButton(MouseButton::Left, true);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      input.SendButton(MouseButton::Left, false);
+    }
+  }
+  void PointerAway() { ProgramDisplay::desktop->Input().MoveCursor(1020, 5); }
+  void Keep(const std::string& name) {
+    if (const char* shots = std::getenv("KELVORA_TEST_SHOTS"))
+      ProgramDisplay::server->Screenshot(std::string(shots) + "/" + name + ".png");
+  }
+
+  SettingsValues settings_;
+  std::string dir_, binary_;
+  pid_t pid_ = -1, trayPid_ = -1;
+  unsigned long window_ = 0;
+  Geometry start_;
+};
+
+struct ButtonLook {
+  int id;
+  int bitmap;
+};
+constexpr ButtonLook kExpandedLooks[] = {
+    {kIdShowHint, 147}, {kIdPlayHint, 144}, {kIdAutoPlay, 150}, {kIdCollapse, 138}};
+
+Point PlaceOf(int id, int dy = 0) {
+  for (const ButtonPlace& p : kButtonPlaces)
+    if (p.id == id) return {p.at.x, p.at.y + dy};
+  return {};
+}
+Rect ButtonRect(int id, int dy = 0) {
+  const Point p = PlaceOf(id, dy);
+  return {p.x, p.y, p.x + kButtonWidth, p.y + kButtonHeight};
+}
+
+TEST_F(Program, WindowIsDrawnAsDesigned) {
+  PointerAway();
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(start_.width, kSkinWidth);
+  EXPECT_GT(MenuHeight(), 10);  // the menu bar sits above the skin
+  EXPECT_LT(MenuHeight(), 60);
+
+  const Rect slot2 = ComputeSlotRects(kSkinWidth, kSkinHeight)[2];
+  std::vector<Rect> leftOut{slot2};
+  for (const ButtonLook& b : kExpandedLooks) leftOut.push_back(ButtonRect(b.id));
+  // Drawn once the skin shows everywhere but the buttons and the status text.
+  DibImagePtr shot;
+  EXPECT_TRUE(WaitFor([&] {
+    shot = Grab(Now());
+    return shot && SkinMismatches(*shot, 0, leftOut) == 0;
+  })) << (shot ? SkinMismatches(*shot, 0, leftOut) : -1)
+      << " pixels differ from the skin";
+  ASSERT_TRUE(shot);
+  for (const ButtonLook& b : kExpandedLooks)
+    EXPECT_TRUE(ShowsBitmap(*shot, b.bitmap, PlaceOf(b.id))) << "button " << b.id;
+
+  // "Games: 0" in slot 2: white text where the skin is dark.
+  int white = 0;
+  for (int y = slot2.top; y < slot2.bottom; ++y)
+    for (int x = slot2.left; x < slot2.right; ++x) {
+      const std::uint8_t* p = shot->TopRow(y + MenuHeight()) + 3 * x;
+      white += p[0] > 200 && p[1] > 200 && p[2] > 200;
+    }
+  EXPECT_GT(white, 20);
+  Keep("kelvora-started");
+}
+
+TEST_F(Program, CollapseAndExpandTwiceRestoreHeightAndButtons) {
+  PointerAway();
+  ASSERT_TRUE(Start());
+  const wxPoint origin = SkinOrigin(start_);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(::testing::Message() << "round " << round);
+    const Point collapse = PlaceOf(kIdCollapse);
+    Click({origin.x + collapse.x + 46, origin.y + collapse.y + 15});
+    ASSERT_TRUE(WaitFor([&] { return Now().height == start_.height - kCollapseOffset; }));
+    PointerAway();
+    // Collapsed: the skin from row 232, the buttons 232 higher, Expand on 1006, Show Hint
+    // disabled.
+    const int up = -kCollapseOffset;
+    std::vector<Rect> buttons;
+    for (const ButtonLook& b : kExpandedLooks) buttons.push_back(ButtonRect(b.id, up));
+    DibImagePtr shot;
+    const auto collapsedLooksRight = [&] {
+      shot = Grab(Now());
+      return shot && SkinMismatches(*shot, kCollapseOffset, buttons) == 0 &&
+             ShowsBitmap(*shot, 141, PlaceOf(kIdCollapse, up)) &&
+             ShowsBitmap(*shot, 163, PlaceOf(kIdShowHint, up)) &&
+             ShowsBitmap(*shot, 144, PlaceOf(kIdPlayHint, up)) &&
+             ShowsBitmap(*shot, 150, PlaceOf(kIdAutoPlay, up));
+    };
+    EXPECT_TRUE(WaitFor(collapsedLooksRight));
+    if (round == 0) Keep("kelvora-collapsed");
+
+    const Point expand = PlaceOf(kIdCollapse, up);
+    Click({origin.x + expand.x + 46, origin.y + expand.y + 15});
+    ASSERT_TRUE(WaitFor([&] { return Now().height == start_.height; }));
+    PointerAway();
+    const Geometry g = Now();
+    EXPECT_EQ(g.x, start_.x);
+    EXPECT_EQ(g.y, start_.y);
+    EXPECT_EQ(g.width, start_.width);
+    const Rect slot2 = ComputeSlotRects(kSkinWidth, kSkinHeight)[2];
+    std::vector<Rect> leftOut{slot2};
+    for (const ButtonLook& b : kExpandedLooks) leftOut.push_back(ButtonRect(b.id));
+    EXPECT_TRUE(WaitFor([&] {
+      shot = Grab(Now());
+      if (!shot || SkinMismatches(*shot, 0, leftOut) != 0) return false;
+      for (const ButtonLook& b : kExpandedLooks)
+        if (!ShowsBitmap(*shot, b.bitmap, PlaceOf(b.id))) return false;
+      return true;
+    }));
+  }
+}
+
+TEST_F(Program, StaysAboveOtherWindows) {
+  settings_.AlwaysOnTop = true;
+  ASSERT_TRUE(Start());
+  EXPECT_NE(Property(window_, "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE"), std::string::npos);
+
+  // Another window, activated over the same place, stays below it.
+  const pid_t other = ProgramDisplay::server->Spawn(
+      {"xmessage", "-geometry",
+       "400x400+" + std::to_string(start_.x) + "+" + std::to_string(start_.y), "another window"});
+  ASSERT_GT(other, 0);
+  unsigned long otherId = 0;
+  ASSERT_TRUE(WaitFor([&] {
+    const auto ids = Ids(Shell("xdotool search --onlyvisible --class xmessage"));
+    if (!ids.empty()) otherId = ids.front();
+    return otherId != 0;
+  }));
+  Shell("xdotool windowactivate " + std::to_string(otherId) + " 2>/dev/null");
+  const auto stackIndex = [&](unsigned long id) {
+    // Bottom to top.
+    const std::string list = Shell("xprop -root _NET_CLIENT_LIST_STACKING");
+    char hex[32];
+    std::snprintf(hex, sizeof hex, "0x%lx", id);
+    return list.find(hex);
+  };
+  EXPECT_TRUE(WaitFor([&] {
+    return Shell("xdotool getactivewindow").find(std::to_string(otherId)) != std::string::npos;
+  }));
+  const auto ours = stackIndex(window_);
+  const auto theirs = stackIndex(otherId);
+  ASSERT_NE(ours, std::string::npos);
+  ASSERT_NE(theirs, std::string::npos);
+  EXPECT_GT(ours, theirs);
+  XvfbServer::StopProcess(other);
+}
+
+TEST_F(Program, MinimiseGoesToTheTrayAndADoubleClickRestores) {
+  trayPid_ = ProgramDisplay::server->Spawn(
+      {"trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request"});
+  ASSERT_GT(trayPid_, 0);
+  ASSERT_TRUE(
+      WaitFor([&] { return !Ids(Shell("xdotool search --onlyvisible --class trayer")).empty(); }));
+  settings_.MinimizeToTray = true;
+  ASSERT_TRUE(Start());
+  Shell("xdotool windowminimize " + std::to_string(window_));
+  // The window goes and a window of the program shows inside the tray.
+  std::optional<Geometry> icon;
+  const auto findIcon = [&] {
+    icon.reset();
+    std::vector<Geometry> trays;
+    for (unsigned long id : Ids(Shell("xdotool search --onlyvisible --class trayer")))
+      if (auto g = WindowGeometry(id)) trays.push_back(*g);
+    for (unsigned long id : Ids(Shell("xdotool search --pid " + std::to_string(pid_) + " ''"))) {
+      const auto g = WindowGeometry(id);
+      if (!g || !g->viewable || g->width < 8 || g->height < 8) continue;
+      for (const Geometry& t : trays)
+        if (g->x >= t.x && g->y >= t.y && g->x + g->width <= t.x + t.width &&
+            g->y + g->height <= t.y + t.height)
+          icon = g;
+    }
+    return icon.has_value();
+  };
+  ASSERT_TRUE(WaitFor([&] { return !Now().viewable && findIcon(); }));
+  Keep("kelvora-in-tray");
+  Click({icon->x + icon->width / 2, icon->y + icon->height / 2}, 2);
+  EXPECT_TRUE(WaitFor([&] { return Now().viewable; }));
+  EXPECT_TRUE(WaitFor([&] { return !findIcon(); }))
+      << "icon still at " << icon->x << "," << icon->y << " " << icon->width << "x" << icon->height;
+  EXPECT_NE(Property(window_, "WM_STATE").find("Normal"), std::string::npos);
+}
+
+TEST_F(Program, WithoutATrayMinimiseIsTheOrdinaryMinimise) {
+  settings_.MinimizeToTray = true;
+  ASSERT_TRUE(Start());
+  Shell("xdotool windowminimize " + std::to_string(window_));
+  ASSERT_TRUE(
+      WaitFor([&] { return Property(window_, "WM_STATE").find("Iconic") != std::string::npos; }));
+  // Well past the moment it would have gone to a tray, it is still an iconic window that the
+  // window manager can bring back.
+  EXPECT_FALSE(
+      WaitFor([&] { return Property(window_, "WM_STATE").find("Iconic") == std::string::npos; },
+              std::chrono::milliseconds(600)));
+  Shell("xdotool windowactivate " + std::to_string(window_) + " 2>/dev/null");
+  EXPECT_TRUE(WaitFor([&] { return Now().viewable; }));
+}
+
+TEST(ProgramCommandLine, VersionAndNoDisplay) {
+  int status = -1;
+  EXPECT_EQ(Shell(std::string(KELVORA_BIN) + " --version", &status), "kelvora 3.2\n");
+  EXPECT_EQ(status, 0);
+
+  struct Case {
+    const char* env;
+    const char* named;
+  };
+  for (const Case& c :
+       {Case{"env -u DISPLAY", "DISPLAY=\"\""}, Case{"env DISPLAY=:987", "DISPLAY=\":987\""}}) {
+    SCOPED_TRACE(c.env);
+    const std::string out =
+        Shell(std::string(c.env) + " " + KELVORA_BIN + " 2>&1 >/dev/null", &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(out.rfind("kelvora: no X display", 0), 0u) << out;
+    EXPECT_NE(out.find(c.named), std::string::npos) << out;
+    EXPECT_EQ(out.find('\n'), out.size() - 1) << "one line: " << out;
+  }
+}
+
+}  // namespace
+}  // namespace kelvora
