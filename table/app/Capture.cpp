@@ -1,5 +1,7 @@
 #include "table/app/Capture.h"
 
+#include <nlohmann/json.hpp>
+
 #include "table/Deck.h"
 #include "table/Game.h"
 #include "table/app/GameHost.h"
@@ -11,39 +13,34 @@ namespace {
 constexpr int kMaxSeedWidth = 1920;
 constexpr int kMaxSeedHeight = 1080;
 
-std::string PointJson(int x, int y) {
-  return "[" + std::to_string(x) + "," + std::to_string(y) + "]";
+using Json = nlohmann::ordered_json;
+
+Json PointJson(int x, int y) {
+  return Json::array({x, y});
 }
 
 std::string TruthJson(const Game& game, const Capture& c) {
   const View& view = game.GetView();
   const bool endShown =
       view.kind == kKindGameOver || (view.kind == kKindTable && view.shown[1] && view.shown[18]);
-  std::string json = "{\"kind\":" + std::to_string(view.kind);
   const AreaPoint anchor = AnchorPoint(view.kind);
-  json += ",\"origin\":" + PointJson(anchor.x + c.areaX, anchor.y + c.areaY);
-  json += ",\"window\":" + PointJson(c.width, c.height);
-  json += ",\"area\":" + PointJson(c.areaX, c.areaY);
-  json += ",\"signature\":\"" + game.Signature() + "\"";
-  json += ",\"hand\":[";
-  bool first = true;
-  for (const HandCard& card : game.Hand()) {
-    if (!first) json += ",";
-    first = false;
-    json += "{\"rank\":" + std::to_string(card.rank) +
-            ",\"extra\":" + (card.extra ? "true" : "false") + "}";
-  }
-  json += "],\"tokens\":" + std::to_string(endShown ? view.tokens : 0);
-  json += ",\"score\":" + std::to_string(endShown ? view.score : 0);
-  json += ",\"pickSpots\":[";
-  first = true;
-  for (const AreaPoint& p : TilePoints(view)) {
-    if (!first) json += ",";
-    first = false;
-    json += PointJson(p.x + c.areaX, p.y + c.areaY);
-  }
-  json += "]}";
-  return json;
+  Json hand = Json::array();
+  for (const HandCard& card : game.Hand())
+    hand.push_back({{"rank", card.rank}, {"extra", card.extra}});
+  Json spots = Json::array();
+  for (const AreaPoint& p : TilePoints(view))
+    spots.push_back(PointJson(p.x + c.areaX, p.y + c.areaY));
+  Json json;
+  json["kind"] = view.kind;
+  json["origin"] = PointJson(anchor.x + c.areaX, anchor.y + c.areaY);
+  json["window"] = PointJson(c.width, c.height);
+  json["area"] = PointJson(c.areaX, c.areaY);
+  json["signature"] = game.Signature();
+  json["hand"] = std::move(hand);
+  json["tokens"] = endShown ? view.tokens : 0;
+  json["score"] = endShown ? view.score : 0;
+  json["pickSpots"] = std::move(spots);
+  return json.dump();
 }
 
 }  // namespace

@@ -1,26 +1,43 @@
 #pragma once
-// A small HTTP/1.1 server on 127.0.0.1 only: one thread accepts, one thread per connection
-// (at most kMaxConnections at once) reads requests with the limits of Http.h and answers them
-// through the handler. Stop() (and the destructor) closes everything and joins every thread.
-#include <atomic>
+// The table's HTTP/1.1 server (cpp-httplib) on 127.0.0.1 only, with the guards a local game
+// needs: a request must name the loopback address as its Host and, when it sends an Origin,
+// come from this server's own pages; request line and headers are capped at kMaxHeaderBytes,
+// bodies at kMaxBodyBytes; a connection that stays silent is closed; at most maxConnections
+// are served at once (further ones wait until one ends). A refused request ends its
+// connection. Stop() (and the destructor) closes everything and joins every thread.
+#include <chrono>
 #include <functional>
-#include <list>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 
 #include "table/app/Http.h"
 
+namespace httplib {
+class Server;
+}
+
 namespace marivo::app {
 
 using HttpHandler = std::function<HttpResponse(const HttpRequest&)>;
 
+struct HttpServerOptions {
+  int maxConnections = 32;
+  // How long a connection may wait silent for its next request.
+  std::chrono::seconds idleTimeout{2};
+  // How long a request may pause between two reads once it has begun.
+  std::chrono::seconds readTimeout{5};
+};
+
+// The status a request is refused with before it is handled (0 when it passes): 403 for a
+// foreign Host or Origin, 431, 414, 413 for oversized parts, 411 for a POST without length,
+// 501 for a chunked body. port is the server's own.
+int RefusalStatus(const std::string& method, const std::string& target,
+                  const std::vector<std::pair<std::string, std::string>>& headers, int port);
+
 class HttpServer {
  public:
-  static constexpr int kMaxConnections = 32;
-
-  explicit HttpServer(HttpHandler handler);
+  explicit HttpServer(HttpHandler handler, HttpServerOptions options = {});
   ~HttpServer();
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;
@@ -29,25 +46,20 @@ class HttpServer {
   bool Start(int port, std::string* error);
   // The port served on (after Start).
   int Port() const { return port_; }
+  // The connections being served now.
+  int OpenConnections() const;
   void Stop();
 
- private:
-  struct Connection {
-    std::thread thread;
-    std::atomic<bool> done{false};
-  };
-  void AcceptLoop();
-  void Serve(int fd);
-  bool HostAllowed(const HttpRequest& request) const;
-  void Prune(bool all);
+  // The connection slots the server and its connection queue share.
+  struct Slots;
 
+ private:
   HttpHandler handler_;
-  int listenFd_ = -1;
+  HttpServerOptions options_;
+  std::unique_ptr<httplib::Server> server_;
+  std::shared_ptr<Slots> slots_;
   int port_ = 0;
-  std::atomic<bool> stopping_{false};
-  std::thread acceptThread_;
-  std::mutex connectionsMutex_;
-  std::list<std::unique_ptr<Connection>> connections_;
+  std::thread listenThread_;
 };
 
 }  // namespace marivo::app

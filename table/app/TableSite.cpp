@@ -1,50 +1,10 @@
 #include "table/app/TableSite.h"
 
-#include <cctype>
-#include <charconv>
+#include <nlohmann/json.hpp>
 
 namespace marivo::app {
 
 namespace {
-
-struct Scanner {
-  const std::string& text;
-  std::size_t at = 0;
-  void SkipSpace() {
-    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
-  }
-  bool Take(char c) {
-    SkipSpace();
-    if (at < text.size() && text[at] == c) {
-      ++at;
-      return true;
-    }
-    return false;
-  }
-  std::optional<std::string> Key() {
-    if (!Take('"')) return std::nullopt;
-    const auto end = text.find('"', at);
-    if (end == std::string::npos || end - at > 32) return std::nullopt;
-    std::string key = text.substr(at, end - at);
-    if (key.find('\\') != std::string::npos) return std::nullopt;
-    at = end + 1;
-    return key;
-  }
-  std::optional<long long> Number() {
-    SkipSpace();
-    long long value = 0;
-    const char* begin = text.data() + at;
-    const auto [ptr, ec] = std::from_chars(begin, text.data() + text.size(), value);
-    if (ec != std::errc() || ptr == begin) return std::nullopt;
-    at += static_cast<std::size_t>(ptr - begin);
-    // A fraction (browsers may send one) is cut off: pixels are whole.
-    if (at < text.size() && text[at] == '.') {
-      ++at;
-      while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) ++at;
-    }
-    return value;
-  }
-};
 
 HttpResponse Json(std::string body) {
   HttpResponse r;
@@ -61,24 +21,19 @@ bool KnownPath(const std::string& path) {
 }  // namespace
 
 std::optional<AreaPoint> ParsePointJson(const std::string& body) {
-  Scanner s{body};
-  std::optional<long long> x, y;
-  if (!s.Take('{')) return std::nullopt;
-  if (!s.Take('}')) {
-    do {
-      const auto key = s.Key();
-      if (!key || !s.Take(':')) return std::nullopt;
-      const auto value = s.Number();
-      if (!value) return std::nullopt;
-      if (*key == "x") x = value;
-      if (*key == "y") y = value;
-    } while (s.Take(','));
-    if (!s.Take('}')) return std::nullopt;
+  // Every value must be a number; a fraction (browsers may send one) is cut off, pixels are
+  // whole.
+  const auto json = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
+  if (!json.is_object()) return std::nullopt;
+  std::optional<double> x, y;
+  for (const auto& [key, value] : json.items()) {
+    if (!value.is_number()) return std::nullopt;
+    if (key == "x") x = value.get<double>();
+    if (key == "y") y = value.get<double>();
   }
-  s.SkipSpace();
-  if (s.at != body.size() || !x || !y) return std::nullopt;
-  constexpr long long kLimit = 100000;
-  if (*x < -kLimit || *x > kLimit || *y < -kLimit || *y > kLimit) return std::nullopt;
+  constexpr double kLimit = 100000;
+  if (!x || !y || !(*x >= -kLimit && *x <= kLimit) || !(*y >= -kLimit && *y <= kLimit))
+    return std::nullopt;
   return AreaPoint{static_cast<int>(*x), static_cast<int>(*y)};
 }
 
@@ -116,7 +71,7 @@ HttpResponse HandleTableRequest(GameHost& host, const HttpRequest& request, Site
     host.Click(*point);
     return Json(host.StateJson());
   }
-  return Json(host.Hover(*point) ? "{\"changed\":true}" : "{\"changed\":false}");
+  return Json(nlohmann::json{{"changed", host.Hover(*point)}}.dump());
 }
 
 }  // namespace marivo::app

@@ -12,10 +12,12 @@
 
 #include "image/DibImageBMP.h"
 #include "platform/Platform.h"
-#include "tests/image/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace kelvora {
 namespace {
+
+using testing::TempDir;
 
 using Bgr = std::array<int, 3>;
 

@@ -11,10 +11,12 @@
 
 #include "image/DibImage.h"
 #include "image/DibImageBMP.h"
-#include "tests/image/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace kelvora {
 namespace {
+
+using testing::TempDir;
 
 using Bytes = std::vector<std::uint8_t>;
 

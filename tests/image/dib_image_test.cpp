@@ -13,10 +13,12 @@
 #include "image/DibFile.h"
 #include "image/DibImage.h"
 #include "image/DibImageBMP.h"
-#include "tests/image/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace kelvora {
 namespace {
+
+using testing::TempDir;
 
 constexpr const char* kSizeError = "DibImage::Create : width and height must be greater than zero";
 

@@ -5,8 +5,10 @@
 
 #include <chrono>
 
+#include "tests/support/Http.h"
+#include "tests/support/Json.h"
+#include "tests/support/Process.h"
 #include "tests/support/XvfbServer.h"
-#include "tests/table_app/TestSupport.h"
 
 namespace kelvora {
 namespace {
@@ -21,26 +23,26 @@ TEST(AutoPlayRealX, PlaysTwoGamesOfTheTableWindowByTheRules) {
   ASSERT_TRUE(x.Ok()) << x.Error();
   const std::string display = "DISPLAY=" + x.DisplayName();
 
-  tableapp_test::Child table({MARIVO_TABLE_BIN, "window", "--seed", "4242", "--port", "0"},
-                             {display});
+  kelvora::testing::Child table({MARIVO_TABLE_BIN, "window", "--seed", "4242", "--port", "0"},
+                                {display});
   ASSERT_TRUE(table.Started());
-  const int port = tableapp_test::ReadServedPort(table);
+  const int port = kelvora::testing::ReadServedPort(table);
   ASSERT_GT(port, 0);
 
-  tableapp_test::Child player({KELVORA_AUTOPLAY_BIN, "--games", "2", "--speed", "2"}, {display});
+  kelvora::testing::Child player({KELVORA_AUTOPLAY_BIN, "--games", "2", "--speed", "2"}, {display});
   std::string out;
   ASSERT_EQ(player.Finish(&out, std::chrono::minutes(4)), 0) << out;
   EXPECT_NE(out.find("stopped: played the games asked for; 2 games"), std::string::npos) << out;
 
-  const tableapp_test::HttpReply reply = tableapp_test::Http(port, "GET", "/state");
+  const kelvora::testing::HttpReply reply = kelvora::testing::Http(port, "GET", "/state");
   ASSERT_EQ(reply.status, 200);
-  const auto state = tableapp_test::Json::Parse(reply.body);
+  const auto state = kelvora::testing::ParseJson(reply.body);
   ASSERT_TRUE(state);
-  EXPECT_EQ(state->Get("games")->Int(), 2);
-  EXPECT_EQ(state->Get("kind")->Int(), 2);  // the last game was finished to its game-over screen
-  EXPECT_EQ(state->Get("offRule")->Int(), 0);
-  EXPECT_EQ(state->Get("misses")->Int(), 0) << reply.body;
-  EXPECT_GT(state->Get("moves")->Int(), 20);
+  EXPECT_EQ(state->at("games").get<int>(), 2);
+  EXPECT_EQ(state->at("kind").get<int>(), 2);  // the last game was finished to its game-over screen
+  EXPECT_EQ(state->at("offRule").get<int>(), 0);
+  EXPECT_EQ(state->at("misses").get<int>(), 0) << reply.body;
+  EXPECT_GT(state->at("moves").get<int>(), 20);
 }
 
 }  // namespace

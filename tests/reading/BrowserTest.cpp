@@ -12,6 +12,8 @@
 
 #include "RealXSupport.h"
 #include "platform/x11/X11Desktop.h"
+#include "tests/support/Chromium.h"
+#include "tests/support/XDisplay.h"
 
 // X headers last: their macros (None, Bool) clash with the test framework.
 #include <X11/extensions/XTest.h>
@@ -21,10 +23,6 @@ namespace kelvora::reading_test {
 namespace {
 
 using namespace std::chrono_literals;
-
-struct DisplayCloser {
-  void operator()(Display* d) const { XCloseDisplay(d); }
-};
 
 // Control+= through XTest: the browser's zoom-in shortcut.
 void ZoomIn(Display* d) {
@@ -48,7 +46,7 @@ bool AreaVisible() {
 }
 
 TEST(ReadingBrowser, ZoomedPageIsResetAndReadExactly) {
-  if (::access("/usr/bin/chromium", X_OK) != 0) GTEST_SKIP() << "chromium is not installed";
+  if (!testing::ChromiumAvailable()) GTEST_SKIP() << "chromium is not installed";
   if (!testing::XvfbServer::Available()) GTEST_SKIP() << "Xvfb is not installed";
   testing::XvfbServer x({.width = 1280, .height = 1024, .windowManager = true});
   ASSERT_TRUE(x.Ok()) << x.Error();
@@ -58,14 +56,14 @@ TEST(ReadingBrowser, ZoomedPageIsResetAndReadExactly) {
   Platform p = desktop->AsPlatform();
   p.input = &input;
   ScopedPlatform scoped(p);
-  std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(x.DisplayName().c_str()));
+  kelvora::testing::DisplayPtr display = kelvora::testing::OpenDisplay(x.DisplayName());
   ASSERT_TRUE(display);
 
   // A large window of another program lies behind the browser all along.
   OtherWindow other(x.DisplayName(), 60, 80);
   ASSERT_TRUE(other.Ok());
-  tableapp_test::Child server({MARIVO_TABLE_BIN, "serve", "--port", "0", "--seed", "12"});
-  const int port = tableapp_test::ReadServedPort(server);
+  kelvora::testing::Child server({MARIVO_TABLE_BIN, "serve", "--port", "0", "--seed", "12"});
+  const int port = kelvora::testing::ReadServedPort(server);
   ASSERT_GT(port, 0);
   const auto dir =
       std::filesystem::temp_directory_path() / ("reading_browser_" + std::to_string(::getpid()));
@@ -73,13 +71,9 @@ TEST(ReadingBrowser, ZoomedPageIsResetAndReadExactly) {
     std::error_code ignored;  // a browser child may still be writing; leftovers are harmless
     std::filesystem::remove_all(dir, ignored);
   }
-  tableapp_test::Child chromium(
-      {"/usr/bin/chromium", "--no-sandbox", "--test-type", "--disable-gpu",
-       "--disable-background-networking", "--disable-component-update", "--disable-sync",
-       "--disable-extensions", "--disable-default-apps", "--no-first-run",
-       "--no-default-browser-check", "--password-store=basic", "--window-position=0,0",
-       "--window-size=1200,1000", "--user-data-dir=" + (dir / "profile").string(),
-       "http://127.0.0.1:" + std::to_string(port) + "/"},
+  kelvora::testing::Child chromium(
+      testing::ChromiumArgs("http://127.0.0.1:" + std::to_string(port) + "/",
+                            (dir / "profile").string(), 1200, 1000),
       {"DISPLAY=" + x.DisplayName()});
 
   WindowId browser = kNoWindow;
@@ -123,9 +117,9 @@ TEST(ReadingBrowser, ZoomedPageIsResetAndReadExactly) {
     if (v.kind == marivo::kKindTable && v.row[1].rank != 0) break;
     const auto points = mirror.CorrectClickPoints();
     ASSERT_FALSE(points.empty());
-    ASSERT_EQ(tableapp_test::Http(port, "POST", "/click",
-                                  "{\"x\":" + std::to_string(points[0].x) +
-                                      ",\"y\":" + std::to_string(points[0].y) + "}")
+    ASSERT_EQ(kelvora::testing::Http(port, "POST", "/click",
+                                     "{\"x\":" + std::to_string(points[0].x) +
+                                         ",\"y\":" + std::to_string(points[0].y) + "}")
                   .status,
               200);
     mirror.Click(points[0], 0);

@@ -7,7 +7,9 @@
 #include <regex>
 #include <system_error>
 
-#include "tests/table_app/TestSupport.h"
+#include "tests/support/Http.h"
+#include "tests/support/Json.h"
+#include "tests/support/Process.h"
 
 namespace kelvora::reading_test {
 namespace {
@@ -27,7 +29,7 @@ class InspectProgramTest : public ::testing::Test {
   }
   // Runs a program to its end; its status, with its standard output in out.
   static int Run(const std::vector<std::string>& argv, std::string* out) {
-    tableapp_test::Child child(argv);
+    kelvora::testing::Child child(argv);
     return child.Finish(out, 60s);
   }
   std::filesystem::path dir_;

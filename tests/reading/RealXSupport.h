@@ -11,8 +11,10 @@
 
 #include "platform/Platform.h"
 #include "screen/GameScreen.h"
+#include "tests/support/Http.h"
+#include "tests/support/Json.h"
+#include "tests/support/Process.h"
 #include "tests/support/XvfbServer.h"
-#include "tests/table_app/TestSupport.h"
 
 // X headers last: their macros (None, Bool) clash with the test framework.
 #include <X11/Xlib.h>
@@ -53,13 +55,14 @@ struct TableTruth {
 
 inline TableTruth TruthOf(int port) {
   TableTruth t;
-  const auto reply = tableapp_test::Http(port, "GET", "/state");
-  const auto json = tableapp_test::Json::Parse(reply.body);
-  if (!json || !json->Get("signature") || !json->Get("hand") || !json->Get("kind")) return t;
-  t.kind = json->Get("kind")->Int();
-  t.signature = json->Get("signature")->text;
-  for (const auto& card : json->Get("hand")->items) {
-    t.hand.emplace_back(card.Get("rank")->Int(), card.Get("extra")->boolean);
+  const auto reply = kelvora::testing::Http(port, "GET", "/state");
+  const auto json = kelvora::testing::ParseJson(reply.body);
+  if (!json || !json->contains("signature") || !json->contains("hand") || !json->contains("kind"))
+    return t;
+  t.kind = json->at("kind").get<int>();
+  t.signature = json->at("signature").get<std::string>();
+  for (const auto& card : json->at("hand")) {
+    t.hand.emplace_back(card.at("rank").get<int>(), card.at("extra").get<bool>());
   }
   t.ok = true;
   return t;

@@ -27,9 +27,9 @@ TEST(ReadingRealX, NativeTableWindowIsFoundLockedAndRead) {
   ScopedPlatform scoped(p);
   ResetScreenState();
 
-  tableapp_test::Child table({MARIVO_TABLE_BIN, "window", "--seed", "5", "--port", "0"},
-                             {"DISPLAY=" + x.DisplayName()});
-  const int port = tableapp_test::ReadServedPort(table);
+  kelvora::testing::Child table({MARIVO_TABLE_BIN, "window", "--seed", "5", "--port", "0"},
+                                {"DISPLAY=" + x.DisplayName()});
+  const int port = kelvora::testing::ReadServedPort(table);
   ASSERT_GT(port, 0);
   WindowId game = kNoWindow;
   ASSERT_TRUE(testing::WaitFor([&] { return (game = TopLevelWindow("Marivo", "")) != 0; }, 20s));

@@ -23,7 +23,7 @@
 #include "settings/dialog/ProgramOptions.h"
 #include "settings/dialog/ShowProgramOptions.h"
 #include "tests/settings/TestFolder.h"
-#include "tests/settings/XDesktop.h"
+#include "tests/support/XDesktop.h"
 #include "tests/support/XvfbServer.h"
 
 namespace kelvora {
@@ -148,7 +148,7 @@ class OptionsDialog : public ::testing::Test {
   }
   ~OptionsDialog() override {
     if (dialog_) dialog_->Destroy();
-    settings_test::XDesktop x;
+    testing::XDesktop x;
     EXPECT_TRUE(PumpUntil([&] { return x.FindClient("Program options") == 0; }));
     TheSettings() = saved_;
   }
@@ -162,7 +162,7 @@ class OptionsDialog : public ::testing::Test {
     dialog_->Show();
     // Wait until the window manager manages it: the toolkit finishes showing a window only
     // then, and a user sees it only then.
-    settings_test::XDesktop x;
+    testing::XDesktop x;
     EXPECT_TRUE(PumpUntil([&] { return x.FindClient("Program options") != 0; }));
     return dialog_;
   }
@@ -311,7 +311,7 @@ TEST_F(OptionsDialog, ASoundFileNameThatIsNotUtf8KeepsItsBytes) {
   EXPECT_NE(Slurp(Ini()).find("\nSoundFile:=" + name + "\n"), std::string::npos) << Slurp(Ini());
   d->Destroy();
   dialog_ = nullptr;
-  settings_test::XDesktop x;
+  testing::XDesktop x;
   ASSERT_TRUE(PumpUntil([&] { return x.FindClient("Program options") == 0; }));
 
   d = Open();
@@ -358,7 +358,7 @@ TEST_F(OptionsDialog, LayoutIsTidyAndTheIconsShow) {
           << controls[i]->GetLabel() << " overlaps " << controls[j]->GetLabel();
 
   // Red in the play icon, yellow in the folder icon, as the screen shows them.
-  settings_test::XDesktop x;
+  testing::XDesktop x;
   ASSERT_TRUE(x.Ok());
   auto anyPixel = [&](int id, auto&& test) {
     const wxRect r = d->FindWindow(id)->GetScreenRect();
@@ -405,15 +405,15 @@ TEST_F(OptionsDialog, OkWithAlwaysOnTopClearedLowersTheMainWindowInPlace) {
   auto* frame = new wxFrame(nullptr, wxID_ANY, "Kelvora stand-in", wxPoint(40, 60),
                             wxSize(227, 328), wxDEFAULT_FRAME_STYLE | wxSTAY_ON_TOP);
   frame->Show();
-  settings_test::XDesktop x;
+  testing::XDesktop x;
   ASSERT_TRUE(x.Ok());
   Window xw = 0;
   ASSERT_TRUE(PumpUntil([&] { return (xw = x.FindClient("Kelvora stand-in")) != 0; }));
   ASSERT_TRUE(PumpUntil([&] { return x.IsAbove(xw); }));
   // Placed by the window manager at its full size.
-  settings_test::XDesktop::Box before;
+  testing::XDesktop::Box before;
   ASSERT_TRUE(PumpUntil([&] {
-    const settings_test::XDesktop::Box previous = before;
+    const testing::XDesktop::Box previous = before;
     before = x.Geometry(xw);
     return before.width > 200 && before.height > 250 && before == previous;
   }));
@@ -439,7 +439,7 @@ TEST_F(OptionsDialog, OkWithAlwaysOnTopClearedLowersTheMainWindowInPlace) {
   EXPECT_FALSE(frame->HasFlag(wxSTAY_ON_TOP));
   EXPECT_TRUE(PumpUntil([&] { return !x.IsAbove(xw); })) << "still above other windows";
   Pump();
-  const settings_test::XDesktop::Box after = x.Geometry(xw);
+  const testing::XDesktop::Box after = x.Geometry(xw);
   EXPECT_EQ(after, before) << "moved or resized: " << before.x << "," << before.y << " "
                            << before.width << "x" << before.height << " -> " << after.x << ","
                            << after.y << " " << after.width << "x" << after.height;

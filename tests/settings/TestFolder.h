@@ -1,29 +1,19 @@
 #pragma once
-// A temporary folder that stands for the executable's folder, and a system service that
-// reports it and records the sounds it is asked to play.
-#include <functional>
+// The settings tests' names for the harness's temporary folder and file helpers, and a system
+// service that reports the folder as the executable's and records the sounds it is asked to play.
 #include <string>
 #include <vector>
 
 #include "platform/Platform.h"
+#include "tests/support/TempDir.h"
 
 namespace kelvora::settings_test {
 
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  // Ends in '/'.
-  const std::string& Path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + name; }
-  // The names in the folder, sorted.
-  std::vector<std::string> Names() const;
-
- private:
-  std::string path_;
-};
+// A temporary folder standing for the executable's folder; Path() ends in '/'.
+using TempFolder = testing::TempDir;
+using testing::AsOrdinaryUser;
+using testing::Slurp;
+using testing::WriteText;
 
 class RecordingSystem : public SystemService {
  public:
@@ -36,14 +26,5 @@ class RecordingSystem : public SystemService {
  private:
   std::string dir_;
 };
-
-// Whole-file helpers; Slurp gives "<none>" for a file that does not exist.
-void WriteText(const std::string& path, const std::string& text);
-std::string Slurp(const std::string& path);
-
-// Runs body as an ordinary user (permissions do not bind root): in a child process that gives
-// up root for user and group 65534 (nobody) when the test runs as root. The body's result is
-// the child's exit status.
-bool AsOrdinaryUser(const std::function<bool()>& body);
 
 }  // namespace kelvora::settings_test

@@ -1,11 +1,12 @@
 #include "tests/support/XvfbServer.h"
 
+#include "tests/support/Process.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,75 +15,11 @@
 #include <cstring>
 #include <thread>
 
-extern char** environ;
-
 namespace kelvora::testing {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// argv and envp prepared before fork, so the child only calls async-signal-safe functions.
-struct Command {
-  std::vector<std::string> args;
-  std::vector<std::string> env;
-  std::vector<char*> argv;
-  std::vector<char*> envp;
-
-  Command(const std::vector<std::string>& a, const std::string& display,
-          const std::vector<std::string>& extraEnv = {})
-      : args(a) {
-    auto overridden = [&](const char* entry) {
-      if (!display.empty() && std::strncmp(entry, "DISPLAY=", 8) == 0) return true;
-      for (const auto& e : extraEnv) {
-        const auto eq = e.find('=');
-        if (eq != std::string::npos && std::strncmp(entry, e.c_str(), eq + 1) == 0) return true;
-      }
-      return false;
-    };
-    for (char** e = environ; e && *e; ++e) {
-      if (!overridden(*e)) env.emplace_back(*e);
-    }
-    if (!display.empty()) env.push_back("DISPLAY=" + display);
-    for (const auto& e : extraEnv) env.push_back(e);
-    for (auto& s : args) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    for (auto& s : env) envp.push_back(s.data());
-    envp.push_back(nullptr);
-  }
-};
-
-// Forks and execs cmd. keepFd stays open in the child; its stdout and stderr go to outputFd
-// (inherited when -1).
-pid_t SpawnCommand(Command& cmd, int keepFd, int outputFd) {
-  const pid_t parent = getpid();
-  const pid_t pid = fork();
-  if (pid != 0) return pid;
-  // Child: die with the test process, whatever way it ends.
-  prctl(PR_SET_PDEATHSIG, SIGKILL);
-  if (getppid() != parent) _exit(127);
-  setpgid(0, 0);
-  if (outputFd >= 0) {
-    dup2(outputFd, STDOUT_FILENO);
-    dup2(outputFd, STDERR_FILENO);
-  }
-  if (keepFd >= 0) {
-    const int flags = fcntl(keepFd, F_GETFD);
-    if (flags >= 0) fcntl(keepFd, F_SETFD, flags & ~FD_CLOEXEC);
-  }
-  execvpe(cmd.argv[0], cmd.argv.data(), cmd.envp.data());
-  _exit(127);
-}
-
-bool Reap(pid_t pid, std::chrono::milliseconds timeout, int* status) {
-  const auto end = Clock::now() + timeout;
-  for (;;) {
-    const pid_t r = waitpid(pid, status, WNOHANG);
-    if (r == pid || (r < 0 && errno == ECHILD)) return true;
-    if (Clock::now() >= end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-}
 
 // The window manager's check window, when one is announced and alive.
 bool WindowManagerAnnounced(Display* dpy) {
@@ -204,11 +141,10 @@ bool XvfbServer::StartServer(const XvfbOptions& options) {
   }
   const std::string screen = std::to_string(options.width) + "x" + std::to_string(options.height) +
                              "x" + std::to_string(options.depth);
-  Command cmd({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten",
-               "tcp", "-noreset"},
-              "");
   OutputFd output("");
-  serverPid_ = SpawnCommand(cmd, fds[1], output.fd);
+  serverPid_ = SpawnProcess({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
+                             "-nolisten", "tcp", "-noreset"},
+                            {}, fds[1], output.fd);
   close(fds[1]);
   if (serverPid_ < 0) {
     close(fds[0]);
@@ -302,10 +238,10 @@ void XvfbServer::Kill() {
 pid_t XvfbServer::Spawn(const std::vector<std::string>& argv,
                         const std::vector<std::string>& extraEnv,
                         const std::string& logFile) const {
-  if (argv.empty()) return -1;
-  Command cmd(argv, displayName_, extraEnv);
+  std::vector<std::string> env = {"DISPLAY=" + displayName_};
+  env.insert(env.end(), extraEnv.begin(), extraEnv.end());
   OutputFd output(logFile);
-  return SpawnCommand(cmd, -1, output.fd);
+  return SpawnProcess(argv, env, -1, output.fd);
 }
 
 int XvfbServer::Run(const std::vector<std::string>& argv) const {
@@ -322,12 +258,7 @@ bool XvfbServer::Screenshot(const std::string& pngPath) const {
 }
 
 void XvfbServer::StopProcess(pid_t pid, std::chrono::milliseconds timeout) {
-  if (pid <= 0) return;
-  int status = 0;
-  kill(pid, SIGTERM);
-  if (Reap(pid, timeout, &status)) return;
-  kill(pid, SIGKILL);
-  Reap(pid, timeout, &status);
+  testing::StopProcess(pid, timeout);
 }
 
 ScopedDisplayEnv::ScopedDisplayEnv(const std::string& display) {

@@ -1,9 +1,10 @@
-// The command line, the HTTP request reader and the click body reader: tables of good and bad
+// The command line, the server's refusals and the click body reader: tables of good and bad
 // input.
 #include <gtest/gtest.h>
 
 #include "table/app/Args.h"
 #include "table/app/Http.h"
+#include "table/app/HttpServer.h"
 #include "table/app/TableSite.h"
 
 namespace marivo::app {
@@ -83,49 +84,39 @@ TEST(TableAppArgs, RefusesBadCommandLines) {
   }
 }
 
-TEST(TableAppHttp, ReadsCompleteRequestsAndWaitsForPartialOnes) {
-  const std::string get = "GET /state?x=1 HTTP/1.1\r\nHost: 127.0.0.1:5\r\nX-A:  b \r\n\r\n";
-  ParseResult r = ParseHttpRequest(get + "GET / HTTP/1.1\r\n");
-  ASSERT_EQ(r.status, ParseStatus::kDone);
-  EXPECT_EQ(r.request.method, "GET");
-  EXPECT_EQ(r.request.path, "/state");
-  EXPECT_EQ(r.consumed, get.size());
-  ASSERT_TRUE(r.request.Header("x-a"));
-  EXPECT_EQ(*r.request.Header("x-a"), "b");
-  EXPECT_TRUE(r.request.keepAlive);
-
-  const std::string post = "POST /click HTTP/1.0\r\nHost: h\r\nContent-Length: 5\r\n\r\n{\"x\":";
-  EXPECT_EQ(ParseHttpRequest(post.substr(0, post.size() - 2)).status, ParseStatus::kIncomplete);
-  r = ParseHttpRequest(post);
-  ASSERT_EQ(r.status, ParseStatus::kDone);
-  EXPECT_EQ(r.request.body, "{\"x\":");
-  EXPECT_FALSE(r.request.keepAlive);
-  EXPECT_EQ(ParseHttpRequest("GET / HTTP/1.1\r\nHost: h\r\n").status, ParseStatus::kIncomplete);
-}
-
-TEST(TableAppHttp, RefusesMalformedAndOversizedRequests) {
+TEST(TableAppHttp, RefusesForeignOversizedAndMalformedRequests) {
+  using Headers = std::vector<std::pair<std::string, std::string>>;
+  const Headers host = {{"host", "127.0.0.1:5"}};
+  auto with = [&](Headers extra) {
+    Headers h = host;
+    h.insert(h.end(), extra.begin(), extra.end());
+    return h;
+  };
   const struct {
-    std::string raw;
+    std::string method, target;
+    Headers headers;
     int status;
   } cases[] = {
-      {"GARBAGE\r\n\r\n", 400},
-      {"GET / HTTP/2.0\r\n\r\n", 505},
-      {"GET http://x/ HTTP/1.1\r\n\r\n", 400},
-      {"GET /a\x01 HTTP/1.1\r\n\r\n", 400},
-      {"GET / HTTP/1.1\r\nNoColon\r\n\r\n", 400},
-      {"POST /click HTTP/1.1\r\nHost: h\r\n\r\n", 411},
-      {"POST /click HTTP/1.1\r\nContent-Length: 99999\r\n\r\n", 413},
-      {"POST /click HTTP/1.1\r\nContent-Length: -1\r\n\r\n", 400},
-      {"POST /click HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n", 501},
-      {"GET /" + std::string(2000, 'a') + " HTTP/1.1\r\n\r\n", 414},
-      {"GET / HTTP/1.1\r\nX: " + std::string(9000, 'a') + "\r\n\r\n", 431},
-      {std::string(9000, 'a'), 431},
+      {"GET", "/state", host, 0},
+      {"GET", "/state", {{"host", "localhost:5"}}, 0},
+      {"GET", "/state", {{"host", "127.0.0.1"}}, 0},
+      {"GET", "/state", with({{"origin", "http://127.0.0.1:5"}}), 0},
+      {"POST", "/click", with({{"content-length", "4096"}}), 0},
+      {"GET", "/state", {}, 403},
+      {"GET", "/state", {{"host", "evil.example:5"}}, 403},
+      {"GET", "/state", {{"host", "127.0.0.1:6"}}, 403},
+      {"GET", "/state", with({{"origin", "http://evil.example"}}), 403},
+      {"GET", "/state", with({{"origin", "http://127.0.0.1:6"}}), 403},
+      {"GET", "/state", with({{"x", std::string(kMaxHeaderBytes, 'a')}}), 431},
+      {"GET", "/" + std::string(2000, 'a'), host, 414},
+      {"POST", "/click", host, 411},
+      {"POST", "/click", with({{"content-length", "4097"}}), 413},
+      {"POST", "/click", with({{"content-length", "-1"}}), 400},
+      {"POST", "/click", with({{"transfer-encoding", "chunked"}}), 501},
   };
-  for (const auto& c : cases) {
-    const ParseResult r = ParseHttpRequest(c.raw);
-    EXPECT_EQ(r.status, ParseStatus::kBad) << c.raw.substr(0, 40);
-    EXPECT_EQ(r.errorStatus, c.status) << c.raw.substr(0, 40);
-  }
+  for (const auto& c : cases)
+    EXPECT_EQ(RefusalStatus(c.method, c.target, c.headers, 5), c.status)
+        << c.method << " " << c.target.substr(0, 20) << " " << c.headers.size();
 }
 
 TEST(TableAppHttp, ClickBodies) {

@@ -12,7 +12,9 @@
 
 #include "image/DibImageBMP.h"
 #include "resources/ResourceTable.h"
-#include "tests/table_app/TestSupport.h"
+#include "tests/support/Http.h"
+#include "tests/support/Json.h"
+#include "tests/support/Process.h"
 
 namespace {
 
@@ -49,7 +51,7 @@ std::uint32_t Pixel(const kelvora::DibImage& image, int x, int y) {
 TEST(TableAppArt, CommittedBitmapsAreWhatTheGeneratorDraws) {
   const fs::path dir = fs::temp_directory_path() / ("table_app_art_" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  tableapp_test::Child makeArt({MAKE_ART_BIN, dir.string()});
+  kelvora::testing::Child makeArt({MAKE_ART_BIN, dir.string()});
   ASSERT_EQ(makeArt.Finish(nullptr, 60s), 0);
   for (const Art& art : kArt) {
     const std::string name = std::to_string(art.id) + ".bmp";

@@ -14,8 +14,12 @@
 #include "table/Game.h"
 #include "table/Render.h"
 #include "table/app/GameHost.h"
+#include "tests/support/Chromium.h"
+#include "tests/support/Http.h"
+#include "tests/support/Json.h"
+#include "tests/support/Process.h"
+#include "tests/support/XDisplay.h"
 #include "tests/support/XvfbServer.h"
-#include "tests/table_app/TestSupport.h"
 
 // Xlib last: its macros (None, Bool, ...) clash with names in the headers above.
 #include <X11/Xlib.h>
@@ -25,16 +29,16 @@
 namespace {
 
 using namespace std::chrono_literals;
-using tableapp_test::Child;
-using tableapp_test::Http;
+using kelvora::testing::Child;
+using kelvora::testing::Http;
 
 constexpr int kCanvasX = 8;  // the page's fixed margin
 constexpr int kCanvasY = 8;
 
 TEST(TableAppBrowser, PageDrawsTheFrameOneToOne) {
-  if (::access("/usr/bin/chromium", X_OK) != 0) GTEST_SKIP() << "chromium is not installed";
+  if (!kelvora::testing::ChromiumAvailable()) GTEST_SKIP() << "chromium is not installed";
   Child server({MARIVO_TABLE_BIN, "serve", "--port", "0", "--seed", "21"});
-  const int port = tableapp_test::ReadServedPort(server);
+  const int port = kelvora::testing::ReadServedPort(server);
   ASSERT_GT(port, 0);
   // Show the lobby, so that the page draws a frame after a change, not only the first one.
   const marivo::Game fresh(21);
@@ -52,12 +56,9 @@ TEST(TableAppBrowser, PageDrawsTheFrameOneToOne) {
   std::filesystem::create_directories(dir);
   const std::string png = (dir / "shot.png").string();
   const std::string bmp = (dir / "shot.bmp").string();
-  Child chromium({"/usr/bin/chromium", "--headless", "--no-sandbox", "--disable-gpu",
-                  "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                  "--no-first-run", "--hide-scrollbars", "--force-device-scale-factor=1",
-                  "--window-size=800,640", "--virtual-time-budget=3000",
-                  "--user-data-dir=" + (dir / "profile").string(), "--screenshot=" + png,
-                  "http://127.0.0.1:" + std::to_string(port) + "/"});
+  Child chromium(kelvora::testing::ChromiumArgs("http://127.0.0.1:" + std::to_string(port) + "/",
+                                                (dir / "profile").string(), 800, 640,
+                                                kelvora::testing::ChromiumMode::kScreenshot, png));
   ASSERT_EQ(chromium.Finish(nullptr, 90s), 0);
   Child convert({"/usr/bin/convert", png, "-type", "TrueColor", "BMP3:" + bmp});
   ASSERT_EQ(convert.Finish(nullptr, 30s), 0);
@@ -85,10 +86,6 @@ TEST(TableAppBrowser, PageDrawsTheFrameOneToOne) {
   EXPECT_EQ(corner[0], marivo::app::kPageBlue);
 }
 
-struct DisplayCloser {
-  void operator()(Display* d) const { XCloseDisplay(d); }
-};
-
 // Where the screen shows the game area of view (its top-left pixel), found by its pixels.
 std::optional<std::pair<int, int>> FindArea(Display* d, const marivo::View& view) {
   const int sw = DisplayWidth(d, DefaultScreen(d)), sh = DisplayHeight(d, DefaultScreen(d));
@@ -115,23 +112,20 @@ std::optional<std::pair<int, int>> FindArea(Display* d, const marivo::View& view
 }
 
 TEST(TableAppBrowser, APersonsClickOnThePageReachesTheGame) {
-  if (::access("/usr/bin/chromium", X_OK) != 0) GTEST_SKIP() << "chromium is not installed";
+  if (!kelvora::testing::ChromiumAvailable()) GTEST_SKIP() << "chromium is not installed";
   kelvora::testing::XvfbServer x({.width = 1280, .height = 1024, .windowManager = true});
   ASSERT_TRUE(x.Ok()) << x.Error();
   Child server({MARIVO_TABLE_BIN, "serve", "--port", "0", "--seed", "33"});
-  const int port = tableapp_test::ReadServedPort(server);
+  const int port = kelvora::testing::ReadServedPort(server);
   ASSERT_GT(port, 0);
   const auto dir = std::filesystem::temp_directory_path() /
                    ("table_app_browser_x_" + std::to_string(::getpid()));
-  Child chromium({"/usr/bin/chromium", "--no-sandbox", "--test-type", "--disable-gpu",
-                  "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                  "--no-first-run", "--no-default-browser-check", "--force-device-scale-factor=1",
-                  "--window-position=0,0", "--window-size=1000,800",
-                  "--user-data-dir=" + (dir / "profile").string(),
-                  "--app=http://127.0.0.1:" + std::to_string(port) + "/"},
+  Child chromium(kelvora::testing::ChromiumArgs("http://127.0.0.1:" + std::to_string(port) + "/",
+                                                (dir / "profile").string(), 1000, 800,
+                                                kelvora::testing::ChromiumMode::kApp),
                  {"DISPLAY=" + x.DisplayName()});
 
-  std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(x.DisplayName().c_str()));
+  kelvora::testing::DisplayPtr display = kelvora::testing::OpenDisplay(x.DisplayName());
   ASSERT_TRUE(display);
   Display* d = display.get();
   marivo::Game expected(33);
@@ -149,8 +143,8 @@ TEST(TableAppBrowser, APersonsClickOnThePageReachesTheGame) {
   expected.Click(p, 0);
   EXPECT_TRUE(kelvora::testing::WaitFor(
       [&] {
-        const auto state = tableapp_test::Json::Parse(Http(port, "GET", "/state").body);
-        return state && state->Get("kind")->Int() == marivo::kKindLobby;
+        const auto state = kelvora::testing::ParseJson(Http(port, "GET", "/state").body);
+        return state && state->at("kind").get<int>() == marivo::kKindLobby;
       },
       10s));
   // The page fetched the new picture and shows it at the same place.

@@ -9,12 +9,15 @@
 #include "table/Render.h"
 #include "table/app/Capture.h"
 #include "table/app/GameHost.h"
-#include "tests/table_app/TestSupport.h"
+#include "tests/support/Http.h"
+#include "tests/support/Json.h"
+#include "tests/support/Process.h"
 
 namespace marivo::app {
 namespace {
 
-using tableapp_test::Json;
+using kelvora::testing::Json;
+using kelvora::testing::ParseJson;
 
 View SeedView(std::uint32_t seed) {
   Game game(seed);
@@ -67,22 +70,22 @@ TEST(TableAppCapture, PictureAndTruthAgreeWithTheLayout) {
     const View view = SeedView(seed);
     ExpectAreaAt(*c.picture, view, c.areaX, c.areaY);
 
-    const auto truth = Json::Parse(c.truthJson);
+    const auto truth = ParseJson(c.truthJson);
     ASSERT_TRUE(truth) << c.truthJson;
-    EXPECT_EQ(truth->Get("kind")->Int(), view.kind);
+    EXPECT_EQ(truth->at("kind").get<int>(), view.kind);
     const AreaPoint anchor = AnchorPoint(view.kind);
-    ASSERT_EQ(truth->Get("origin")->items.size(), 2u);
-    EXPECT_EQ(truth->Get("origin")->items[0].Int(), anchor.x + c.areaX);
-    EXPECT_EQ(truth->Get("origin")->items[1].Int(), anchor.y + c.areaY);
-    EXPECT_EQ(truth->Get("window")->items[0].Int(), c.width);
-    EXPECT_EQ(truth->Get("window")->items[1].Int(), c.height);
+    ASSERT_EQ(truth->at("origin").size(), 2u);
+    EXPECT_EQ(truth->at("origin")[0].get<int>(), anchor.x + c.areaX);
+    EXPECT_EQ(truth->at("origin")[1].get<int>(), anchor.y + c.areaY);
+    EXPECT_EQ(truth->at("window")[0].get<int>(), c.width);
+    EXPECT_EQ(truth->at("window")[1].get<int>(), c.height);
     for (const char* key : {"signature", "hand", "tokens", "score", "pickSpots"})
-      EXPECT_TRUE(truth->Get(key)) << key;
+      EXPECT_TRUE(truth->contains(key)) << key;
     const std::vector<AreaPoint> tiles = TilePoints(view);
-    ASSERT_EQ(truth->Get("pickSpots")->items.size(), tiles.size());
+    ASSERT_EQ(truth->at("pickSpots").size(), tiles.size());
     for (std::size_t i = 0; i < tiles.size(); ++i) {
-      EXPECT_EQ(truth->Get("pickSpots")->items[i].items[0].Int(), tiles[i].x + c.areaX);
-      EXPECT_EQ(truth->Get("pickSpots")->items[i].items[1].Int(), tiles[i].y + c.areaY);
+      EXPECT_EQ(truth->at("pickSpots")[i][0].get<int>(), tiles[i].x + c.areaX);
+      EXPECT_EQ(truth->at("pickSpots")[i][1].get<int>(), tiles[i].y + c.areaY);
     }
   }
 }
@@ -93,9 +96,9 @@ TEST(TableAppCapture, GivenWindowAndOffsetAreHonouredAlsoWhenTheAreaIsCut) {
   EXPECT_EQ(c.picture->Width(), 800);
   EXPECT_EQ(c.picture->Height(), 640);
   ExpectAreaAt(*c.picture, SeedView(5), -10, 100);
-  const auto truth = Json::Parse(c.truthJson);
+  const auto truth = ParseJson(c.truthJson);
   ASSERT_TRUE(truth);
-  EXPECT_EQ(truth->Get("origin")->items[0].Int(), AnchorPoint(SeedView(5).kind).x - 10);
+  EXPECT_EQ(truth->at("origin")[0].get<int>(), AnchorPoint(SeedView(5).kind).x - 10);
 }
 
 TEST(TableAppCapture, SeedsReachEveryKindPickRoundsExtraCardsAndGameOverNumbers) {
@@ -103,12 +106,12 @@ TEST(TableAppCapture, SeedsReachEveryKindPickRoundsExtraCardsAndGameOverNumbers)
   bool pick = false, extra = false, numbers = false;
   for (std::uint32_t seed = 1; seed <= 300; ++seed) {
     const Capture c = MakeCapture(seed, std::pair{kAreaWidth, kAreaHeight}, std::pair{0, 0});
-    const auto truth = Json::Parse(c.truthJson);
+    const auto truth = ParseJson(c.truthJson);
     ASSERT_TRUE(truth);
-    kinds.insert(truth->Get("kind")->Int());
-    pick |= !truth->Get("pickSpots")->items.empty();
-    for (const Json& card : truth->Get("hand")->items) extra |= card.Get("extra")->boolean;
-    numbers |= truth->Get("score")->Int() > 0;
+    kinds.insert(truth->at("kind").get<int>());
+    pick |= !truth->at("pickSpots").empty();
+    for (const Json& card : truth->at("hand")) extra |= card.at("extra").get<bool>();
+    numbers |= truth->at("score").get<int>() > 0;
   }
   EXPECT_EQ(kinds, (std::set<int>{1, 2, 3, 4}));
   EXPECT_TRUE(pick);

@@ -10,14 +10,17 @@
 #include "image/DibImageBMP.h"
 #include "table/Game.h"
 #include "table/Render.h"
-#include "tests/table_app/TestSupport.h"
+#include "tests/support/Http.h"
+#include "tests/support/Json.h"
+#include "tests/support/Process.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using tableapp_test::Child;
-using tableapp_test::Http;
-using tableapp_test::Json;
+using kelvora::testing::Child;
+using kelvora::testing::Http;
+using kelvora::testing::Json;
+using kelvora::testing::ParseJson;
 
 std::string TempPath(const std::string& name) {
   return (std::filesystem::temp_directory_path() /
@@ -46,24 +49,24 @@ TEST(TableAppProgram, RenderWritesTheCaptureAndPrintsItsTruth) {
     Child child({MARIVO_TABLE_BIN, "render", "--seed", std::to_string(seed), "--out", out});
     std::string printed;
     ASSERT_EQ(child.Finish(&printed, 30s), 0);
-    const auto truth = Json::Parse(printed.substr(0, printed.find('\n')));
+    const auto truth = ParseJson(printed.substr(0, printed.find('\n')));
     ASSERT_TRUE(truth) << printed;
     const kelvora::DibImagePtr picture = kelvora::ReadBmpFile(out);
     std::filesystem::remove(out);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->BitsPerPixel(), 24);
-    EXPECT_EQ(picture->Width(), truth->Get("window")->items[0].Int());
-    EXPECT_EQ(picture->Height(), truth->Get("window")->items[1].Int());
+    EXPECT_EQ(picture->Width(), truth->at("window")[0].get<int>());
+    EXPECT_EQ(picture->Height(), truth->at("window")[1].get<int>());
 
     // The anchor's match point shows the pixel the renderer draws there.
     marivo::Game game(seed);
     marivo::AdvanceBySeed(game, seed);
-    EXPECT_EQ(truth->Get("kind")->Int(), game.GetView().kind);
-    EXPECT_EQ(truth->Get("signature")->text, game.Signature());
+    EXPECT_EQ(truth->at("kind").get<int>(), game.GetView().kind);
+    EXPECT_EQ(truth->at("signature").get<std::string>(), game.Signature());
     const kelvora::DibImagePtr area = marivo::RenderArea(game.GetView());
     const marivo::AreaPoint anchor = marivo::AnchorPoint(game.GetView().kind);
-    const int ox = truth->Get("origin")->items[0].Int();
-    const int oy = truth->Get("origin")->items[1].Int();
+    const int ox = truth->at("origin")[0].get<int>();
+    const int oy = truth->at("origin")[1].get<int>();
     for (int dy = -3; dy <= 3; ++dy)
       for (int dx = -3; dx <= 3; ++dx)
         EXPECT_EQ(std::memcmp(picture->TopRow(oy + dy) + 3 * (ox + dx),
@@ -74,16 +77,16 @@ TEST(TableAppProgram, RenderWritesTheCaptureAndPrintsItsTruth) {
 
 TEST(TableAppProgram, ServeAnswersOnLoopbackAndAClickChangesTheState) {
   Child child({MARIVO_TABLE_BIN, "serve", "--port", "0", "--seed", "8"});
-  const int port = tableapp_test::ReadServedPort(child);
+  const int port = kelvora::testing::ReadServedPort(child);
   ASSERT_GT(port, 0);
 
   const auto page = Http(port, "GET", "/");
   EXPECT_EQ(page.status, 200);
   EXPECT_NE(page.body.find("<title>Marivo</title>"), std::string::npos);
 
-  const auto state = Json::Parse(Http(port, "GET", "/state").body);
+  const auto state = ParseJson(Http(port, "GET", "/state").body);
   ASSERT_TRUE(state);
-  EXPECT_EQ(state->Get("kind")->Int(), marivo::kKindTitle);
+  EXPECT_EQ(state->at("kind").get<int>(), marivo::kKindTitle);
 
   EXPECT_EQ(Http(port, "GET", "/nothing-here").status, 404);
   EXPECT_EQ(Http(port, "POST", "/click", "{oops").status, 400);
@@ -93,11 +96,11 @@ TEST(TableAppProgram, ServeAnswersOnLoopbackAndAClickChangesTheState) {
   const std::string body = "{\"x\":" + std::to_string((play.left + play.right) / 2) +
                            ",\"y\":" + std::to_string((play.top + play.bottom) / 2) + "}";
   EXPECT_EQ(Http(port, "POST", "/click", body).status, 200);
-  const auto after = Json::Parse(Http(port, "GET", "/state").body);
+  const auto after = ParseJson(Http(port, "GET", "/state").body);
   ASSERT_TRUE(after);
-  EXPECT_EQ(after->Get("kind")->Int(), marivo::kKindLobby);
-  EXPECT_EQ(after->Get("clicks")->Int(), 1);
-  EXPECT_EQ(after->Get("offRule")->Int(), 0);
+  EXPECT_EQ(after->at("kind").get<int>(), marivo::kKindLobby);
+  EXPECT_EQ(after->at("clicks").get<int>(), 1);
+  EXPECT_EQ(after->at("offRule").get<int>(), 0);
 }
 
 // Played with the default options and with both play options switched.
@@ -108,7 +111,7 @@ TEST_P(TableAppPlayed, AWholeGameIsPlayedThroughTheServer) {
   std::vector<std::string> argv = {MARIVO_TABLE_BIN, "serve", "--port", "0", "--seed", "77"};
   if (switched) argv.insert(argv.end(), {"--always-split", "--no-powerups"});
   Child child(argv);
-  const int port = tableapp_test::ReadServedPort(child);
+  const int port = kelvora::testing::ReadServedPort(child);
   ASSERT_GT(port, 0);
   // A mirror of the served game, played by the same options and fed the same clicks, says which
   // click the rules want.
@@ -123,21 +126,20 @@ TEST_P(TableAppPlayed, AWholeGameIsPlayedThroughTheServer) {
              "{\"x\":" + std::to_string(p.x) + ",\"y\":" + std::to_string(p.y) + "}");
     ASSERT_EQ(reply.status, 200);
     mirror.Click(p, 0);
-    const auto state = Json::Parse(reply.body);
+    const auto state = ParseJson(reply.body);
     ASSERT_TRUE(state);
-    ASSERT_EQ(state->Get("kind")->Int(), mirror.GetView().kind) << "step " << step;
-    ASSERT_EQ(state->Get("signature")->text, mirror.Signature()) << "step " << step;
-    games = state->Get("games")->Int();
+    ASSERT_EQ(state->at("kind").get<int>(), mirror.GetView().kind) << "step " << step;
+    ASSERT_EQ(state->at("signature").get<std::string>(), mirror.Signature()) << "step " << step;
+    games = state->at("games").get<int>();
   }
   EXPECT_EQ(games, 2);
-  const auto state = Json::Parse(Http(port, "GET", "/state").body);
+  const auto state = ParseJson(Http(port, "GET", "/state").body);
   ASSERT_TRUE(state);
-  EXPECT_EQ(state->Get("offRule")->Int(), 0);
-  EXPECT_EQ(state->Get("misses")->Int(), 0);
-  EXPECT_GT(state->Get("moves")->Int(), 10);
-  ASSERT_TRUE(state->Get("alwaysSplit") && state->Get("usePowerUps"));
-  EXPECT_EQ(state->Get("alwaysSplit")->boolean, switched);
-  EXPECT_EQ(state->Get("usePowerUps")->boolean, !switched);
+  EXPECT_EQ(state->at("offRule").get<int>(), 0);
+  EXPECT_EQ(state->at("misses").get<int>(), 0);
+  EXPECT_GT(state->at("moves").get<int>(), 10);
+  EXPECT_EQ(state->at("alwaysSplit").get<bool>(), switched);
+  EXPECT_EQ(state->at("usePowerUps").get<bool>(), !switched);
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, TableAppPlayed, ::testing::Bool());

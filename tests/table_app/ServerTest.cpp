@@ -1,35 +1,46 @@
-// The HTTP server on loopback, in-process: real sockets, the table's site behind it.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
+// The HTTP server on loopback, in-process: real sockets, the table's site behind it, and each
+// of its guards seen from the outside.
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
 
 #include "table/app/HttpServer.h"
 #include "table/app/TableSite.h"
-#include "tests/table_app/TestSupport.h"
+#include "tests/support/Http.h"
+#include "tests/support/Json.h"
+#include "tests/support/XvfbServer.h"
 
 namespace marivo::app {
 namespace {
 
-using tableapp_test::Http;
-using tableapp_test::HttpRaw;
-using tableapp_test::Json;
+using kelvora::testing::Http;
+using kelvora::testing::HttpRaw;
+using kelvora::testing::ParseJson;
+using kelvora::testing::RawConnection;
+using kelvora::testing::WaitFor;
+using namespace std::chrono_literals;
 
 class TableAppServer : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void Start(HttpServerOptions options = {}) {
+    server_ = std::make_unique<HttpServer>(
+        [this](const HttpRequest& r) { return HandleTableRequest(host_, r, SiteScope::kFull); },
+        options);
     std::string error;
-    ASSERT_TRUE(server_.Start(0, &error)) << error;
-    port_ = server_.Port();
+    ASSERT_TRUE(server_->Start(0, &error)) << error;
+    port_ = server_->Port();
     ASSERT_GT(port_, 0);
   }
+  void SetUp() override { Start(); }
   std::string HostLine() const { return "Host: 127.0.0.1:" + std::to_string(port_) + "\r\n"; }
+  std::string Get(const std::string& path, const std::string& extra = "") const {
+    return "GET " + path + " HTTP/1.1\r\n" + HostLine() + extra + "\r\n";
+  }
 
   GameHost host_{11};
-  HttpServer server_{
-      [this](const HttpRequest& r) { return HandleTableRequest(host_, r, SiteScope::kFull); }};
+  std::unique_ptr<HttpServer> server_;
   int port_ = 0;
 };
 
@@ -40,59 +51,108 @@ TEST_F(TableAppServer, ServesPageStateAndClicks) {
 
   const auto state = Http(port_, "GET", "/state");
   ASSERT_EQ(state.status, 200);
-  const auto json = Json::Parse(state.body);
+  const auto json = ParseJson(state.body);
   ASSERT_TRUE(json);
-  EXPECT_EQ(json->Get("kind")->Int(), kKindTitle);
+  EXPECT_EQ(json->at("kind").get<int>(), kKindTitle);
 
   const AreaRect play = ElementRect(host_.CurrentView(), 0);
   const std::string body =
       "{\"x\":" + std::to_string(play.left + 1) + ",\"y\":" + std::to_string(play.top + 1) + "}";
   EXPECT_EQ(Http(port_, "POST", "/click", body).status, 200);
-  EXPECT_EQ(Json::Parse(Http(port_, "GET", "/state").body)->Get("kind")->Int(), kKindLobby);
+  EXPECT_EQ(ParseJson(Http(port_, "GET", "/state").body)->at("kind").get<int>(), kKindLobby);
 }
 
-TEST_F(TableAppServer, BadRequestsGetClientErrorsAndTheServerCarriesOn) {
-  const std::string requests[] = {
-      "BLAH\r\n\r\n",
-      "GET /state HTTP/1.1\r\n\r\n",                           // no Host
-      "GET /state HTTP/1.1\r\nHost: evil.example:80\r\n\r\n",  // foreign Host
-      "GET /state HTTP/1.1\r\n" + HostLine() + "Origin: http://evil.example\r\n\r\n",
-      "POST /click HTTP/1.1\r\n" + HostLine() + "Content-Length: 100000\r\n\r\n",
-      "POST /click HTTP/1.1\r\n" + HostLine() + "Content-Length: 3\r\n\r\nabc",
-      "GET /../../etc/passwd HTTP/1.1\r\n" + HostLine() + "\r\n",
-      "GET / HTTP/1.1\r\n" + HostLine() + std::string(10000, 'x') + "\r\n\r\n",
+TEST_F(TableAppServer, RefusesForeignAndOversizedRequestsAndCarriesOn) {
+  const struct {
+    std::string raw;
+    int status;
+  } requests[] = {
+      {"BLAH\r\n\r\n", 400},
+      {"GET /state HTTP/1.1\r\n\r\n", 403},                           // no Host
+      {"GET /state HTTP/1.1\r\nHost: evil.example:80\r\n\r\n", 403},  // foreign Host
+      {Get("/state", "Origin: http://evil.example\r\n"), 403},        // cross-site page
+      {"POST /click HTTP/1.1\r\n" + HostLine() + "Content-Length: 100000\r\n\r\n", 413},
+      {"POST /click HTTP/1.1\r\n" + HostLine() + "\r\n", 411},
+      {"POST /click HTTP/1.1\r\n" + HostLine() + "Transfer-Encoding: chunked\r\n\r\n", 501},
+      {"POST /click HTTP/1.1\r\n" + HostLine() + "Content-Length: 3\r\n\r\nabc", 400},
+      {Get("/" + std::string(2000, 'a')), 414},
+      {Get("/", "X-A: " + std::string(5000, 'x') + "\r\nX-B: " + std::string(5000, 'x') + "\r\n"),
+       431},
+      {Get("/", std::string(10000, 'x') + "\r\n"), 400},  // one header line past the cap
+      {Get("/../../etc/passwd"), 404},
   };
-  for (const std::string& raw : requests) {
-    const auto reply = HttpRaw(port_, raw);
-    EXPECT_GE(reply.status, 400) << raw.substr(0, 60);
-    EXPECT_LT(reply.status, 500) << raw.substr(0, 60);
+  for (const auto& r : requests) {
+    // A refusal ends its connection: what follows on it is never read.
+    const auto reply = HttpRaw(port_, r.raw + Get("/state"));
+    EXPECT_EQ(reply.status, r.status) << r.raw.substr(0, 60);
+    if (r.status != 404) {
+      EXPECT_EQ(reply.body.find("HTTP/1.1"), std::string::npos) << r.raw.substr(0, 60);
+    }
   }
   // A client that connects and goes away without a word.
-  {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(static_cast<std::uint16_t>(port_));
-    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ::close(fd);
-  }
+  RawConnection(port_).Close();
   EXPECT_EQ(Http(port_, "GET", "/state").status, 200);
-  EXPECT_EQ(Json::Parse(host_.StateJson())->Get("clicks")->Int(), 0);
+  EXPECT_EQ(ParseJson(host_.StateJson())->at("clicks").get<int>(), 0);
 }
 
 TEST_F(TableAppServer, KeepsAConnectionOpenForSeveralRequests) {
-  const std::string get = "GET /version HTTP/1.1\r\n" + HostLine() + "\r\n";
-  const std::string last = "GET /state HTTP/1.1\r\n" + HostLine() + "Connection: close\r\n\r\n";
-  const auto reply = HttpRaw(port_, get + get + last);
-  EXPECT_EQ(reply.status, 200);
-  // All three answers came back on the one connection.
-  std::size_t answers = 0;
-  for (auto at = reply.body.find("HTTP/1.1 200"); at != std::string::npos;
-       at = reply.body.find("HTTP/1.1 200", at + 1))
-    ++answers;
-  EXPECT_EQ(answers, 2u);
-  EXPECT_NE(reply.body.find("\"signature\""), std::string::npos);
+  RawConnection connection(port_);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(connection.Send(Get("/state"))) << "request " << i;
+    std::string answer;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          answer += connection.Receive(50);
+          return answer.find("\"lastClicks\"") != std::string::npos && answer.back() == '}';
+        },
+        5s))
+        << "request " << i << ": " << answer;
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u);
+  }
+}
+
+TEST_F(TableAppServer, ClosesSilentConnections) {
+  Start({.idleTimeout = 1s, .readTimeout = 1s});
+  RawConnection silent(port_);
+  RawConnection halfway(port_);
+  ASSERT_TRUE(halfway.Send("GET /state HTTP/1.1\r\nHo"));
+  for (RawConnection* c : {&silent, &halfway}) {
+    bool closed = false;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          c->Receive(100, &closed);
+          return closed;
+        },
+        10s));
+  }
+  EXPECT_TRUE(WaitFor([&] { return server_->OpenConnections() == 0; }, 5s));
+}
+
+TEST_F(TableAppServer, ServesAtMostTheConnectionLimitAtOnce) {
+  const int limit = HttpServerOptions{}.maxConnections;
+  Start({.idleTimeout = 30s, .readTimeout = 30s});
+  std::vector<std::unique_ptr<RawConnection>> held;
+  for (int i = 0; i < limit; ++i) {
+    held.push_back(std::make_unique<RawConnection>(port_));
+    ASSERT_TRUE(held.back()->Ok());
+  }
+  ASSERT_TRUE(WaitFor([&] { return server_->OpenConnections() == limit; }, 10s));
+  // One more: accepted by the system, but not served while the others hold every slot.
+  RawConnection extra(port_);
+  ASSERT_TRUE(extra.Send(Get("/version", "Connection: close\r\n")));
+  EXPECT_EQ(extra.Receive(300), "");
+  EXPECT_EQ(server_->OpenConnections(), limit);
+  // A slot comes free: the waiting request is answered.
+  held.front()->Close();
+  std::string answer;
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        answer += extra.Receive(100);
+        return answer.find("HTTP/1.1 200") == 0;
+      },
+      10s))
+      << answer;
+  held.clear();
 }
 
 TEST(TableAppServerPort, RefusesAPortInUse) {

@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include "table/app/TableSite.h"
-#include "tests/table_app/TestSupport.h"
+#include "tests/support/Http.h"
+#include "tests/support/Json.h"
+#include "tests/support/Process.h"
 
 namespace marivo::app {
 namespace {
 
-using tableapp_test::Json;
+using kelvora::testing::Json;
+using kelvora::testing::ParseJson;
 
 HttpRequest Request(const std::string& method, const std::string& path,
                     const std::string& body = "") {
@@ -28,13 +31,13 @@ std::string PointBody(AreaPoint p) {
 
 // Every key programs outside this repository read from /state.
 void ExpectStateContract(const std::string& body) {
-  const auto json = Json::Parse(body);
+  const auto json = ParseJson(body);
   ASSERT_TRUE(json) << body;
   for (const char* key : {"kind", "signature", "hand", "tokens", "score", "games", "tokensTotal",
                           "clicks", "misses", "moves", "offRule", "lastClicks"})
-    EXPECT_TRUE(json->Get(key)) << key;
-  ASSERT_TRUE(json->Get("signature"));
-  EXPECT_EQ(json->Get("signature")->text.size(), 20u);
+    EXPECT_TRUE(json->contains(key)) << key;
+  ASSERT_TRUE(json->contains("signature"));
+  EXPECT_EQ(json->at("signature").get<std::string>().size(), 20u);
 }
 
 TEST(TableAppSite, ServesThePageStateAndFrame) {
@@ -62,11 +65,11 @@ TEST(TableAppSite, ClickOnPlayLeadsToTheLobbyAndNewFrame) {
   const HttpResponse r =
       HandleTableRequest(host, Request("POST", "/click", PointBody(play)), SiteScope::kFull);
   ASSERT_EQ(r.status, 200);
-  const auto json = Json::Parse(r.body);
+  const auto json = ParseJson(r.body);
   ASSERT_TRUE(json);
-  EXPECT_EQ(json->Get("kind")->Int(), kKindLobby);
-  ASSERT_EQ(json->Get("lastClicks")->items.size(), 1u);
-  EXPECT_EQ(json->Get("lastClicks")->items[0].Get("hit")->Int(), 0);
+  EXPECT_EQ(json->at("kind").get<int>(), kKindLobby);
+  ASSERT_EQ(json->at("lastClicks").size(), 1u);
+  EXPECT_EQ(json->at("lastClicks")[0].at("hit").get<int>(), 0);
   EXPECT_GT(host.Version(), before);
   EXPECT_NE(host.FrameRgba(), framesBefore);
 }
@@ -81,7 +84,7 @@ TEST(TableAppSite, HoverReportsWhetherThePictureChanged) {
   EXPECT_EQ(hover(play), "{\"changed\":true}");
   EXPECT_EQ(hover(play), "{\"changed\":false}");
   EXPECT_EQ(hover({1, 1}), "{\"changed\":true}");
-  EXPECT_EQ(Json::Parse(host.StateJson())->Get("clicks")->Int(), 0);
+  EXPECT_EQ(ParseJson(host.StateJson())->at("clicks").get<int>(), 0);
 }
 
 TEST(TableAppSite, RefusesUnknownPathsWrongMethodsAndBadBodies) {
@@ -106,7 +109,7 @@ TEST(TableAppSite, RefusesUnknownPathsWrongMethodsAndBadBodies) {
   for (const auto& c : cases)
     EXPECT_EQ(HandleTableRequest(host, Request(c.method, c.path, c.body), c.scope).status, c.status)
         << c.method << " " << c.path;
-  EXPECT_EQ(Json::Parse(host.StateJson())->Get("clicks")->Int(), 0);
+  EXPECT_EQ(ParseJson(host.StateJson())->at("clicks").get<int>(), 0);
 }
 
 }  // namespace

@@ -8,8 +8,11 @@
 #include "table/Game.h"
 #include "table/Render.h"
 #include "table/app/GameHost.h"
+#include "tests/support/Http.h"
+#include "tests/support/Json.h"
+#include "tests/support/Process.h"
+#include "tests/support/XDisplay.h"
 #include "tests/support/XvfbServer.h"
-#include "tests/table_app/TestSupport.h"
 
 // Xlib last: its macros (None, Bool, ...) clash with names in the headers above.
 #include <X11/Xlib.h>
@@ -19,15 +22,12 @@
 namespace {
 
 using namespace std::chrono_literals;
+using kelvora::testing::Child;
+using kelvora::testing::Http;
+using kelvora::testing::Json;
+using kelvora::testing::ParseJson;
 using kelvora::testing::WaitFor;
 using kelvora::testing::XvfbServer;
-using tableapp_test::Child;
-using tableapp_test::Http;
-using tableapp_test::Json;
-
-struct DisplayCloser {
-  void operator()(Display* d) const { XCloseDisplay(d); }
-};
 
 // The top-level window whose class is MarivoTable, or 0.
 ::Window FindTableWindow(Display* d) {
@@ -73,10 +73,10 @@ TEST(TableAppWindow, ShowsTheGameOneToOneAndTakesClicks) {
   ASSERT_TRUE(x.Ok()) << x.Error();
   Child child({MARIVO_TABLE_BIN, "window", "--seed", "6", "--port", "0"},
               {"DISPLAY=" + x.DisplayName()});
-  const int port = tableapp_test::ReadServedPort(child);
+  const int port = kelvora::testing::ReadServedPort(child);
   ASSERT_GT(port, 0);
 
-  std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(x.DisplayName().c_str()));
+  kelvora::testing::DisplayPtr display = kelvora::testing::OpenDisplay(x.DisplayName());
   ASSERT_TRUE(display);
   Display* d = display.get();
   ::Window w = 0;
@@ -122,16 +122,16 @@ TEST(TableAppWindow, ShowsTheGameOneToOneAndTakesClicks) {
   int kind = 0;
   EXPECT_TRUE(WaitFor(
       [&] {
-        const auto state = Json::Parse(Http(port, "GET", "/state").body);
-        kind = state ? state->Get("kind")->Int() : 0;
+        const auto state = ParseJson(Http(port, "GET", "/state").body);
+        kind = state ? state->at("kind").get<int>() : 0;
         return kind == marivo::kKindLobby;
       },
       10s))
       << "kind " << kind;
-  const auto state = Json::Parse(Http(port, "GET", "/state").body);
+  const auto state = ParseJson(Http(port, "GET", "/state").body);
   ASSERT_TRUE(state);
-  EXPECT_EQ(state->Get("misses")->Int(), 0);
-  EXPECT_EQ(state->Get("offRule")->Int(), 0);
+  EXPECT_EQ(state->at("misses").get<int>(), 0);
+  EXPECT_EQ(state->at("offRule").get<int>(), 0);
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "tests/support/TestWindow.h"
 #include "tests/support/XvfbServer.h"
-#include "tests/x11/TestWindow.h"
 
 namespace kelvora::testing {
 namespace {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/x11/X11Desktop.h"
+#include "tests/support/TestWindow.h"
 #include "tests/support/XvfbServer.h"
-#include "tests/x11/TestWindow.h"
 
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>

@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "platform/x11/X11Desktop.h"
+#include "tests/support/TestWindow.h"
 #include "tests/support/XvfbServer.h"
-#include "tests/x11/TestWindow.h"
 
 namespace kelvora {
 namespace {

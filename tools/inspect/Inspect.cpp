@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <random>
 
 #include "engine/Engine.h"
@@ -58,8 +59,10 @@ class TempFolder {
   std::string path_;
 };
 
-std::string PointJson(Point p) {
-  return "[" + std::to_string(p.x) + "," + std::to_string(p.y) + "]";
+using Json = nlohmann::ordered_json;
+
+Json PointJson(Point p) {
+  return Json::array({p.x, p.y});
 }
 
 }  // namespace
@@ -111,31 +114,23 @@ InspectResult InspectPicture(const DibImage& picture) {
 }
 
 std::string ToJson(const InspectResult& r) {
-  std::string json = "{\"kind\":" + std::to_string(r.kind);
-  json += ",\"origin\":" + PointJson(r.origin);
-  json += ",\"signature\":\"" + r.signature + "\"";
-  json += ",\"hand\":[";
-  for (std::size_t i = 0; i < r.hand.size(); ++i) {
-    if (i) json += ",";
-    json += "{\"rank\":" + std::to_string(r.hand[i].rank) +
-            ",\"extra\":" + (r.hand[i].extraCard ? "true" : "false") + "}";
-  }
-  json += "],\"tokens\":" + std::to_string(r.tokens);
-  json += ",\"score\":" + std::to_string(r.score);
-  json += ",\"pickSpots\":[";
-  for (std::size_t i = 0; i < r.pickSpots.size(); ++i) {
-    if (i) json += ",";
-    json += PointJson(r.pickSpots[i]);
-  }
-  json += "],\"decision\":[";
-  for (std::size_t i = 0; i < r.decision.size(); ++i) {
-    if (i) json += ",";
-    json += std::to_string(r.decision[i]);
-  }
-  json += "],\"special\":" + (r.special ? std::to_string(*r.special) : std::string("null"));
-  json += ",\"target\":" + (r.target ? PointJson(*r.target) : std::string("null"));
-  json += "}";
-  return json;
+  Json hand = Json::array();
+  for (const Card& card : r.hand) hand.push_back({{"rank", card.rank}, {"extra", card.extraCard}});
+  Json spots = Json::array();
+  for (const Point& p : r.pickSpots) spots.push_back(PointJson(p));
+  Json json;
+  json["kind"] = r.kind;
+  json["origin"] = PointJson(r.origin);
+  json["signature"] = r.signature;
+  json["hand"] = std::move(hand);
+  json["tokens"] = r.tokens;
+  json["score"] = r.score;
+  json["pickSpots"] = std::move(spots);
+  json["decision"] = Json::array();
+  for (const auto action : r.decision) json["decision"].push_back(action);
+  json["special"] = r.special ? Json(*r.special) : Json(nullptr);
+  json["target"] = r.target ? PointJson(*r.target) : Json(nullptr);
+  return json.dump();
 }
 
 }  // namespace kelvora::inspect

@@ -1,4 +1,4 @@
-#include "tests/x11/TestWindow.h"
+#include "tests/support/TestWindow.h"
 
 #include <X11/Xatom.h>
 #include <poll.h>

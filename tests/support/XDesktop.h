@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace kelvora::settings_test {
+namespace kelvora::testing {
 
 class XDesktop {
  public:
@@ -33,4 +33,4 @@ class XDesktop {
   Display* dpy_ = nullptr;
 };
 
-}  // namespace kelvora::settings_test
+}  // namespace kelvora::testing

@@ -1,4 +1,4 @@
-#include "tests/settings/TestFolder.h"
+#include "tests/support/TempDir.h"
 
 #include <grp.h>
 #include <sys/wait.h>
@@ -9,22 +9,24 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
-namespace kelvora::settings_test {
+namespace kelvora::testing {
 
-TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "kelvora-settings-XXXXXX");
+TempDir::TempDir(const std::string& prefix) {
+  std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
   if (char* made = ::mkdtemp(pattern.data())) path_ = std::string(made) + "/";
 }
 
-TempFolder::~TempFolder() {
+TempDir::~TempDir() {
   std::error_code ec;
   if (!path_.empty()) std::filesystem::remove_all(path_, ec);
 }
 
-std::vector<std::string> TempFolder::Names() const {
+std::vector<std::string> TempDir::Names() const {
   std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(path_))
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(path_, ec))
     names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
@@ -56,4 +58,4 @@ bool AsOrdinaryUser(const std::function<bool()>& body) {
          WEXITSTATUS(status) == 0;
 }
 
-}  // namespace kelvora::settings_test
+}  // namespace kelvora::testing

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/XDisplay.h"
+
 namespace kelvora::testing {
 
 // 0x00RRGGBB of a pixel in window coordinates.
@@ -16,13 +18,6 @@ using PixelPattern = std::function<std::uint32_t(int x, int y)>;
 
 // A pattern whose every pixel differs from its neighbours in all three channels.
 std::uint32_t DistinctPixel(int x, int y);
-
-struct DisplayCloser {
-  void operator()(Display* d) const {
-    if (d) XCloseDisplay(d);
-  }
-};
-using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
 
 class TestWindow {
  public:

@@ -1,11 +1,11 @@
-#include "tests/settings/XDesktop.h"
+#include "tests/support/XDesktop.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 #include <vector>
 
-namespace kelvora::settings_test {
+namespace kelvora::testing {
 
 namespace {
 
@@ -79,4 +79,4 @@ std::uint32_t XDesktop::Pixel(int x, int y) {
   return pixel;
 }
 
-}  // namespace kelvora::settings_test
+}  // namespace kelvora::testing

@@ -1,0 +1,26 @@
+#pragma once
+// The one way tests start Chromium: a private profile, no first-run pages, no network of its
+// own, no GPU, a fixed device scale. Windowed on a test display (as a page or an app window),
+// or headless writing one screenshot of the page.
+#include <string>
+#include <vector>
+
+namespace kelvora::testing {
+
+inline constexpr const char* kChromium = "/usr/bin/chromium";
+
+enum class ChromiumMode {
+  kWindow,     // a browser window at (0, 0) on the display of DISPLAY
+  kApp,        // a window without the browser's own bars (--app)
+  kScreenshot  // headless: writes a PNG of the page to screenshot and exits
+};
+
+// Whether the Chromium program is installed.
+bool ChromiumAvailable();
+// Its command line.
+std::vector<std::string> ChromiumArgs(const std::string& url, const std::string& profileDir,
+                                      int width, int height,
+                                      ChromiumMode mode = ChromiumMode::kWindow,
+                                      const std::string& screenshot = "");
+
+}  // namespace kelvora::testing
