@@ -1,37 +1,47 @@
 #!/usr/bin/env bash
-# The demo: installs what is missing, builds, then lets Kelvora play the Marivo reference table
-# on your X display (or, without one, on a private Xvfb display with openbox): it finds the
-# table's window, reads it, and plays three whole games with synthetic clicks. At the end it
-# prints the table's own judgement of every move and saves a screenshot.
+# The demo: installs what is missing, builds, then starts the Marivo reference table and Kelvora
+# side by side on your X display (or, without one, on a private Xvfb display with openbox).
+# Kelvora finds the table by itself and shows its hint in the display panel; the demo presses
+# AutoPlay with a real pointer click, lets it play whole games (3 by default), then holds the
+# mouse button still for a moment, which hands the mouse back: auto-play stops. At the end it
+# prints the table's own judgement of every move and keeps screenshots in build/demo/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh" release
 bin="$root/build/release/bin"
 out="$root/build/demo"
-mkdir -p "$out"
 games=${KELVORA_DEMO_GAMES:-3}
 seed=${KELVORA_DEMO_SEED:-$((RANDOM % 10000))}
+rm -rf "$out"
+mkdir -p "$out/kelvora" "$out/config"
 
 pids=()
 cleanup() {
+  xdotool mouseup 1 2>/dev/null || true
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
 }
 trap cleanup EXIT
+fail() {
+  echo "demo: $*" >&2
+  exit 1
+}
 
 if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
   fdfile="$out/display"
-  : > "$fdfile"
+  : >"$fdfile"
   Xvfb -displayfd 5 -screen 0 1600x1000x24 -nolisten tcp 5>"$fdfile" >/dev/null 2>&1 &
   pids+=($!)
   for _ in $(seq 100); do [ -s "$fdfile" ] && break; sleep 0.1; done
+  [ -s "$fdfile" ] || fail "Xvfb did not start"
   export DISPLAY=":$(head -n1 "$fdfile")"
   openbox --sm-disable >/dev/null 2>&1 &
   pids+=($!)
   echo "demo: no X display given; using a private Xvfb display $DISPLAY"
 fi
 
+# The table, serving its judgement on a loopback port.
 "$bin/marivo-table" window --seed "$seed" --port 0 >"$out/table.log" 2>&1 &
 pids+=($!)
 port=""
@@ -40,23 +50,96 @@ for _ in $(seq 100); do
   [ -n "$port" ] && break
   sleep 0.1
 done
-echo "demo: the Marivo reference table (seed $seed) is open; Kelvora takes over in a moment."
-"$bin/kelvora-autoplay" --games "$games" --speed 1 | sed 's/^/kelvora: /'
-
+[ -n "$port" ] || fail "the table did not start: $(cat "$out/table.log")"
 state() {
   exec 6<>"/dev/tcp/127.0.0.1/$port" || return 1
   printf 'GET /state HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n' >&6
   sed '1,/^\r\{0,1\}$/d' <&6
   exec 6<&-
 }
-json=""
-[ -n "$port" ] && json=$(state || true)
-if [ -n "$json" ]; then
-  field() { sed -n "s/.*\"$1\":\([0-9]*\).*/\1/p" <<<"$json"; }
-  echo "table: games $(field games), tokens $(field tokensTotal), clicks $(field clicks)," \
-       "moves judged $(field moves), off the rules $(field offRule), missed clicks $(field misses)"
+field() { sed -n "s/.*\"$2\":\([0-9]*\).*/\1/p" <<<"$1"; }
+echo "demo: the Marivo reference table (seed $seed) is open."
+
+# Kelvora as a player starts it, from a folder of its own whose settings file asks for the
+# fastest pace, game after game, and no start-up sound.
+cp "$bin/kelvora" "$out/kelvora/kelvora"
+cat >"$out/kelvora/Orvanti.ini" <<'EOF'
+[SPEED]
+PlaySpeed:=1
+[GENERAL]
+AlwaysHint:=1
+MinimizeToTray:=0
+AlwaysOnTop:=1
+[AUTO-PLAY]
+AlwaysPlayAgain:=1
+PlayTime:=6
+[SOUND]
+PlaySoundOnStart:=0
+PlaySoundOnStart2:=0
+EOF
+XDG_CONFIG_HOME="$out/config" "$out/kelvora/kelvora" >"$out/kelvora.log" 2>&1 &
+pids+=($!)
+win=""
+for _ in $(seq 150); do
+  win=$(xdotool search --onlyvisible --name '^Kelvora 3\.2 - Zentro version$' 2>/dev/null | head -n1 || true)
+  [ -n "$win" ] && break
+  sleep 0.1
+done
+[ -n "$win" ] || fail "Kelvora's window did not show: $(cat "$out/kelvora.log")"
+echo "demo: Kelvora is running; it finds the table and shows its hint in the display panel."
+
+# The window's client area: the menu bar, then the 328-pixel skin with AutoPlay at (119, 235)
+# and the display panel at the top.
+geometry() { xwininfo -id "$win" | sed -n "s/^ *$1: *\(-\{0,1\}[0-9]*\).*/\1/p"; }
+wx=$(geometry 'Absolute upper-left X')
+wy=$(geometry 'Absolute upper-left Y')
+wh=$(geometry 'Height')
+skin=$((wy + wh - 328))
+autoplay_x=$((wx + 119 + 46)) autoplay_y=$((skin + 235 + 15))
+panel_x=$((wx + 113)) panel_y=$((skin + 80))
+shot() { import -window "$win" "$out/$1.png" 2>/dev/null && echo "demo: screenshot $out/$1.png"; }
+
+sleep 3
+shot kelvora-hint
+
+xdotool mousemove "$autoplay_x" "$autoplay_y" click 1
+xdotool mousemove "$((wx + 113))" "$((skin + 330))"
+echo "demo: AutoPlay pressed; Kelvora plays $games games at its fastest pace."
+deadline=$((SECONDS + 150 * games))
+running_shot=0
+while :; do
+  json=$(state || true)
+  played=$(field "$json" games)
+  clicks=$(field "$json" clicks)
+  if [ "$running_shot" = 0 ] && [ "${clicks:-0}" -ge 12 ]; then
+    shot kelvora-playing
+    running_shot=1
+  fi
+  [ "${played:-0}" -ge "$games" ] && break
+  [ "$SECONDS" -lt "$deadline" ] || fail "only ${played:-0} of $games games were played in time"
+  sleep 1
+done
+echo "demo: $played games played; holding the mouse button still hands the mouse back."
+
+# Held still for 3 s, the button stops auto-play; no click reaches the table after that.
+xdotool mousemove "$panel_x" "$panel_y" mousedown 1
+sleep 3.5
+before=$(field "$(state)" clicks)
+sleep 2
+xdotool mouseup 1
+json=$(state)
+after=$(field "$json" clicks)
+if [ "$before" = "$after" ]; then
+  echo "demo: auto-play stopped when the button was held."
+else
+  echo "demo: auto-play did not stop when the button was held ($before then $after clicks)" >&2
 fi
-win=$(xdotool search --classname '^marivo-table$' 2>/dev/null | head -n1 || true)
-if import -window "${win:-root}" "$out/kelvora-demo.png" 2>/dev/null; then
-  echo "demo: screenshot in $out/kelvora-demo.png"
-fi
+sleep 1.5
+shot kelvora-end
+import -window root "$out/desktop.png" 2>/dev/null || true
+
+echo "table: games $(field "$json" games), tokens $(field "$json" tokensTotal)," \
+  "score on the table $(field "$json" score), clicks $(field "$json" clicks)," \
+  "moves judged $(field "$json" moves), off the rules $(field "$json" offRule)," \
+  "missed clicks $(field "$json" misses)"
+[ "$(field "$json" offRule)" = 0 ] && [ "$(field "$json" misses)" = 0 ] && [ "$before" = "$after" ]
