@@ -5,9 +5,8 @@
 
 #include <chrono>
 
-#include "tests/support/Http.h"
-#include "tests/support/Json.h"
 #include "tests/support/Process.h"
+#include "tests/support/TableState.h"
 #include "tests/support/XvfbServer.h"
 
 namespace kelvora {
@@ -34,14 +33,12 @@ TEST(AutoPlayRealX, PlaysTwoGamesOfTheTableWindowByTheRules) {
   ASSERT_EQ(player.Finish(&out, std::chrono::minutes(4)), 0) << out;
   EXPECT_NE(out.find("stopped: played the games asked for; 2 games"), std::string::npos) << out;
 
-  const kelvora::testing::HttpReply reply = kelvora::testing::Http(port, "GET", "/state");
-  ASSERT_EQ(reply.status, 200);
-  const auto state = kelvora::testing::ParseJson(reply.body);
+  const auto state = kelvora::testing::TableState(port);
   ASSERT_TRUE(state);
   EXPECT_EQ(state->at("games").get<int>(), 2);
   EXPECT_EQ(state->at("kind").get<int>(), 2);  // the last game was finished to its game-over screen
   EXPECT_EQ(state->at("offRule").get<int>(), 0);
-  EXPECT_EQ(state->at("misses").get<int>(), 0) << reply.body;
+  EXPECT_EQ(state->at("misses").get<int>(), 0) << state->dump();
   EXPECT_GT(state->at("moves").get<int>(), 20);
 }
 

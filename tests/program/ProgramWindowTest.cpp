@@ -18,6 +18,8 @@
 
 #include "platform/x11/X11Desktop.h"
 #include "settings/SaveSettings.h"
+#include "tests/support/Process.h"
+#include "tests/support/TableState.h"
 #include "tests/support/XvfbServer.h"
 #include "ui/DibWx.h"
 #include "ui/SkinLayout.h"
@@ -243,8 +245,9 @@ TEST_F(Program, WindowIsDrawnAsDesigned) {
   EXPECT_GT(MenuHeight(), 10);  // the menu bar sits above the skin
   EXPECT_LT(MenuHeight(), 60);
 
-  const Rect slot2 = ComputeSlotRects(kSkinWidth, kSkinHeight)[2];
-  std::vector<Rect> leftOut{slot2};
+  const SlotRects slots = ComputeSlotRects(kSkinWidth, kSkinHeight);
+  const Rect slot2 = slots[2];
+  std::vector<Rect> leftOut{slots[0], slots[1], slot2};
   for (const ButtonLook& b : kExpandedLooks) leftOut.push_back(ButtonRect(b.id));
   // Drawn once the skin shows everywhere but the buttons and the status text.
   DibImagePtr shot;
@@ -265,6 +268,18 @@ TEST_F(Program, WindowIsDrawnAsDesigned) {
       white += p[0] > 200 && p[1] > 200 && p[2] > 200;
     }
   EXPECT_GT(white, 20);
+  // With no game on the screen the search says so in slot 0: dark text on the light strip.
+  const auto darkInSlot0 = [&] {
+    shot = Grab(Now());
+    int dark = 0;
+    for (int y = slots[0].top; shot && y < slots[0].bottom; ++y)
+      for (int x = slots[0].left; x < slots[0].right; ++x) {
+        const std::uint8_t* p = shot->TopRow(y + MenuHeight()) + 3 * x;
+        dark += p[0] < 80 && p[1] < 80 && p[2] < 80;
+      }
+    return dark;
+  };
+  EXPECT_TRUE(WaitFor([&] { return darkInSlot0() > 20; }, std::chrono::seconds(10)));
   Keep("kelvora-started");
 }
 
@@ -281,7 +296,9 @@ TEST_F(Program, CollapseAndExpandTwiceRestoreHeightAndButtons) {
     // Collapsed: the skin from row 232, the buttons 232 higher, Expand on 1006, Show Hint
     // disabled.
     const int up = -kCollapseOffset;
-    std::vector<Rect> buttons;
+    // Left out: the buttons and the status line, whose text follows the search ticks.
+    const SlotRects collapsedSlots = ComputeSlotRects(kSkinWidth, kSkinHeight - kCollapseOffset);
+    std::vector<Rect> buttons{collapsedSlots[0], collapsedSlots[1]};
     for (const ButtonLook& b : kExpandedLooks) buttons.push_back(ButtonRect(b.id, up));
     DibImagePtr shot;
     const auto collapsedLooksRight = [&] {
@@ -303,8 +320,8 @@ TEST_F(Program, CollapseAndExpandTwiceRestoreHeightAndButtons) {
     EXPECT_EQ(g.x, start_.x);
     EXPECT_EQ(g.y, start_.y);
     EXPECT_EQ(g.width, start_.width);
-    const Rect slot2 = ComputeSlotRects(kSkinWidth, kSkinHeight)[2];
-    std::vector<Rect> leftOut{slot2};
+    const SlotRects slots = ComputeSlotRects(kSkinWidth, kSkinHeight);
+    std::vector<Rect> leftOut{slots[0], slots[1], slots[2]};
     for (const ButtonLook& b : kExpandedLooks) leftOut.push_back(ButtonRect(b.id));
     EXPECT_TRUE(WaitFor([&] {
       shot = Grab(Now());
@@ -312,7 +329,8 @@ TEST_F(Program, CollapseAndExpandTwiceRestoreHeightAndButtons) {
       for (const ButtonLook& b : kExpandedLooks)
         if (!ShowsBitmap(*shot, b.bitmap, PlaceOf(b.id))) return false;
       return true;
-    }));
+    })) << (shot ? SkinMismatches(*shot, 0, leftOut) : -1)
+        << " pixels differ";
   }
 }
 
@@ -399,6 +417,71 @@ TEST_F(Program, WithoutATrayMinimiseIsTheOrdinaryMinimise) {
               std::chrono::milliseconds(600)));
   Shell("xdotool windowactivate " + std::to_string(window_) + " 2>/dev/null");
   EXPECT_TRUE(WaitFor([&] { return Now().viewable; }));
+}
+
+TEST_F(Program, AutoPlayByARealClickPlaysTheTableAndAHeldButtonStopsIt) {
+  testing::Child table({MARIVO_TABLE_BIN, "window", "--seed", "77", "--port", "0"},
+                       {"DISPLAY=" + ProgramDisplay::server->DisplayName()});
+  ASSERT_TRUE(table.Started());
+  const int port = testing::ReadServedPort(table);
+  ASSERT_GT(port, 0);
+  settings_.PlaySpeed = 1;
+  settings_.AlwaysHint = true;
+  ASSERT_TRUE(Start());
+  // Side by side: Kelvora at the left edge, the table right of it.
+  Shell("xdotool windowmove " + std::to_string(window_) + " 0 0");
+  ASSERT_TRUE(WaitFor([&] { return Now().x < 10 && Now().y < 40; }));
+  std::vector<unsigned long> tables;
+  ASSERT_TRUE(WaitFor([&] {
+    tables = Ids(Shell("xdotool search --onlyvisible --classname '^marivo-table$'"));
+    return !tables.empty();
+  }));
+  Shell("xdotool windowmove " + std::to_string(tables.front()) + " 232 0");
+
+  const wxPoint origin = SkinOrigin(Now());
+  const Point autoPlay = PlaceOf(kIdAutoPlay);
+  // It finds the game by itself: the hint appears in the display panel.
+  const DibImagePtr skin = LoadResourcePicture(kSkinBitmap);
+  ASSERT_TRUE(skin);
+  const auto panelShowsSomething = [&] {
+    const DibImagePtr shot = Grab(Now());
+    if (!shot) return false;
+    int changed = 0;
+    for (int y = kDisplayRect.top; y < kDisplayRect.bottom; ++y)
+      for (int x = kDisplayRect.left; x < kDisplayRect.right; ++x)
+        changed += !SamePixel(*shot, x, y + MenuHeight(), *skin, x, y);
+    return changed > 200;
+  };
+  ASSERT_TRUE(WaitFor(panelShowsSomething, std::chrono::seconds(20)));
+  Keep("kelvora-hint");
+
+  Click({origin.x + autoPlay.x + 46, origin.y + autoPlay.y + 15});
+  PointerAway();
+  // Stop shows while it plays, and it plays a whole game by the rules.
+  EXPECT_TRUE(WaitFor([&] {
+    const DibImagePtr shot = Grab(Now());
+    return shot && ShowsBitmap(*shot, kStopBitmaps.normal, autoPlay);
+  }));
+  ASSERT_TRUE(
+      WaitFor([&] { return testing::TableCount(port, "games") >= 1; }, std::chrono::seconds(90)))
+      << testing::TableCount(port, "clicks") << " clicks";
+  Keep("kelvora-playing");
+
+  // The left button held still, away from both windows: after 3 s play stops for good.
+  InputService& input = ProgramDisplay::desktop->Input();
+  input.MoveCursor(1020, 760);
+  input.SendButton(MouseButton::Left, true);
+  std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+  const int clicksAtStop = testing::TableCount(port, "clicks");
+  EXPECT_FALSE(WaitFor([&] { return testing::TableCount(port, "clicks") != clicksAtStop; },
+                       std::chrono::seconds(2)));
+  input.SendButton(MouseButton::Left, false);
+  EXPECT_TRUE(WaitFor([&] {
+    const DibImagePtr shot = Grab(Now());
+    return shot && ShowsBitmap(*shot, kAutoPlayBitmaps.normal, autoPlay);
+  }));
+  EXPECT_EQ(testing::TableCount(port, "offRule"), 0);
+  EXPECT_EQ(testing::TableCount(port, "misses"), 0);
 }
 
 TEST(ProgramCommandLine, VersionAndNoDisplay) {

@@ -11,9 +11,8 @@
 
 #include "platform/Platform.h"
 #include "screen/GameScreen.h"
-#include "tests/support/Http.h"
-#include "tests/support/Json.h"
 #include "tests/support/Process.h"
+#include "tests/support/TableState.h"
 #include "tests/support/XvfbServer.h"
 
 // X headers last: their macros (None, Bool) clash with the test framework.
@@ -55,8 +54,7 @@ struct TableTruth {
 
 inline TableTruth TruthOf(int port) {
   TableTruth t;
-  const auto reply = kelvora::testing::Http(port, "GET", "/state");
-  const auto json = kelvora::testing::ParseJson(reply.body);
+  const auto json = kelvora::testing::TableState(port);
   if (!json || !json->contains("signature") || !json->contains("hand") || !json->contains("kind"))
     return t;
   t.kind = json->at("kind").get<int>();
