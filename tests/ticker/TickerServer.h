@@ -11,7 +11,7 @@ struct Served {
   int status = 200;
   std::string body{};
   std::string location{};  // a Location header when not empty
-  bool chunked = false;  // sent without a length, in pieces
+  bool chunked = false;    // sent without a length, in pieces
 };
 
 class TickerServer {

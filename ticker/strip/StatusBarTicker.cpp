@@ -116,4 +116,15 @@ void StatusBarTicker::MakeStrip(std::vector<TickerEntry> entries) {
   strip_ = strip;
 }
 
+bool StartNewsTicker(StatusBarTicker& ticker, wxWindow* mainWindow, const std::string& makerSite,
+                     const std::function<bool()>& ctrlHeld) {
+  const auto held = [&] { return ctrlHeld && ctrlHeld(); };
+  if (held()) return false;
+  ticker.Init(mainWindow, kTickerPlaceholderId, TickerUrl(makerSite), kTickerTags,
+              wxColour(255, 255, 255), wxColour(255, 0, 0));
+  if (held()) return false;
+  ticker.Start();
+  return true;
+}
+
 }  // namespace kelvora

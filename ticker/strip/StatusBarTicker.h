@@ -65,4 +65,14 @@ class StatusBarTicker {
   bool started_ = false;
 };
 
+// The tags this program accepts, in order.
+inline const std::vector<std::string> kTickerTags = {"ALL", "MARIVO", "CARD", "ZENTRO"};
+
+// The main window's ticker at start-up: unless ctrlHeld() answers true when asked, Init with
+// placeholder kTickerPlaceholderId, TickerUrl(makerSite), kTickerTags, white text on red; then,
+// unless ctrlHeld() answers true when asked again, Start. True when it was started.
+inline constexpr int kTickerPlaceholderId = 1010;
+bool StartNewsTicker(StatusBarTicker& ticker, wxWindow* mainWindow, const std::string& makerSite,
+                     const std::function<bool()>& ctrlHeld);
+
 }  // namespace kelvora

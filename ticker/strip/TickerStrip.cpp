@@ -81,6 +81,7 @@ void TickerStrip::OnComposeTimer(wxTimerEvent&) {
 
 void TickerStrip::OnPaint(wxPaintEvent&) {
   wxPaintDC dc(this);
+  ++paints_;
   const wxSize size = GetClientSize();
   dc.SetBackground(wxBrush(config_.background));
   dc.Clear();

@@ -41,6 +41,8 @@ class TickerStrip : public wxWindow {
   // The current line and scroll position (for the ticker's owner and tests).
   const std::wstring& Line() const { return line_; }
   std::size_t ScrollPosition() const { return scroll_; }
+  // Paints so far.
+  std::size_t Paints() const { return paints_; }
 
  private:
   void Compose();
@@ -55,6 +57,7 @@ class TickerStrip : public wxWindow {
   std::wstring line_;
   std::size_t scroll_ = 0;
   int counter_ = 0;
+  std::size_t paints_ = 0;
   bool ending_ = false;
 };
 
