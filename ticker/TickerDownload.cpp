@@ -1,6 +1,7 @@
 #include "ticker/TickerDownload.h"
 
 #include <curl/curl.h>
+#include <openssl/crypto.h>
 
 #include <memory>
 #include <mutex>
@@ -59,7 +60,13 @@ std::string TickerUrl(std::string_view makerSite) {
 
 void PrepareTickerDownloads() {
   static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  std::call_once(once, [] {
+    // A download may still run on its detached thread while the process exits. The TLS
+    // library would free its state in an exit handler under that thread's feet, so it is asked
+    // first, before anything else sets it up, to keep its state to the end.
+    OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+  });
 }
 
 TickerDownload DownloadTickerFile(const std::string& url, const TickerDownloadOptions& options,

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -97,8 +98,13 @@ SilentServer::~SilentServer() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-std::string SilentServer::Site() const {
-  return "http://127.0.0.1:" + std::to_string(port_);
+std::string SilentServer::Site(const std::string& scheme) const {
+  return scheme + "://127.0.0.1:" + std::to_string(port_);
+}
+
+bool SilentServer::HasPendingConnection() const {
+  pollfd p{.fd = fd_, .events = POLLIN, .revents = 0};
+  return fd_ >= 0 && ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
 }
 
 }  // namespace kelvora::ticker_test

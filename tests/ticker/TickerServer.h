@@ -45,7 +45,10 @@ class SilentServer {
   SilentServer(const SilentServer&) = delete;
   SilentServer& operator=(const SilentServer&) = delete;
   bool Ok() const { return port_ > 0; }
-  std::string Site() const;
+  // "http://127.0.0.1:<port>" (or another scheme).
+  std::string Site(const std::string& scheme = "http") const;
+  // Whether a connection waits in the queue, never to be taken.
+  bool HasPendingConnection() const;
 
  private:
   int fd_ = -1;

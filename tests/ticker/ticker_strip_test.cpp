@@ -6,6 +6,9 @@
 #include <wx/image.h>
 #include <wx/init.h>
 
+#include <sys/wait.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -284,6 +287,26 @@ TEST_F(TickerStripTest, ClosingWhileTheDownloadHangsDoesNotWait) {
   window_ = nullptr;
   Pump();
   SUCCEED() << "the worker was left behind";
+}
+
+// A program whose ticker is still connecting (TLS to a server that never answers, with a
+// ten-minute time-out) ends as soon as its window closes, without a crash on the way out.
+TEST(TickerExit, AProgramEndsWhileItsDownloadHangs) {
+  SilentServer silent;
+  ASSERT_TRUE(silent.Ok());
+  TempDir dir;
+  const pid_t pid =
+      theServer->Spawn({KELVORA_TICKER_PROBE, silent.Site("https")}, {}, dir.File("probe.log"));
+  ASSERT_GT(pid, 0);
+  EXPECT_TRUE(WaitFor([&] { return silent.HasPendingConnection(); }, std::chrono::seconds(30)));
+  ::kill(pid, SIGUSR1);
+  int status = 0;
+  const bool ended =
+      WaitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, std::chrono::seconds(60));
+  if (!ended) XvfbServer::StopProcess(pid);
+  ASSERT_TRUE(ended) << "still waiting for the download";
+  EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
