@@ -289,6 +289,14 @@ TEST_F(TickerStripTest, ClosingWhileTheDownloadHangsDoesNotWait) {
   SUCCEED() << "the worker was left behind";
 }
 
+TEST(DecodeTickerLine, ReadsUtf8AndFallsBackToOneCharacterPerByte) {
+  EXPECT_EQ(DecodeTickerLine("caf\xc3\xa9 ... ok"), L"caf\u00e9 ... ok");
+  EXPECT_EQ(DecodeTickerLine("caf\xe9 \xa3"
+                             "5"),
+            L"caf\u00e9 \u00a35");
+  EXPECT_EQ(DecodeTickerLine(""), L"");
+}
+
 // A program whose ticker is still connecting (TLS to a server that never answers, with a
 // ten-minute time-out) ends as soon as its window closes, without a crash on the way out.
 TEST(TickerExit, AProgramEndsWhileItsDownloadHangs) {
