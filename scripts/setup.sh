@@ -5,7 +5,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev libxext-dev libxtst-dev
-  libwxgtk3.2-dev libcanberra-dev libcurl4-openssl-dev libfreetype-dev
+  libwxgtk3.2-dev libcanberra-dev libcurl4-openssl-dev libssl-dev libfreetype-dev
   libcpp-httplib-dev nlohmann-json3-dev
   fonts-dejavu-core fonts-liberation
   xvfb xauth openbox x11-utils xdotool imagemagick trayer

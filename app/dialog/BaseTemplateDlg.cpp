@@ -24,6 +24,9 @@ constexpr int kTickerWidth = 71;
 constexpr int kTickerHeight = 14;
 constexpr int kTickerRight = 75;
 constexpr int kTickerBottom = 17;
+// The maker's site, which serves the news ticker's file.
+constexpr char kMakerSite[] = "https://www.example.com";
+static_assert(kTickerPlaceholderId == kIdTicker);
 
 wxIcon LoadAppIcon() {
   wxIcon icon;
@@ -127,6 +130,10 @@ bool CBaseTemplateDlg::OnInitDialog() {
   SetStatusText(2, "Games: 0", true);
   PlaceControls();
   AdaptToDpi();
+  StartNewsTicker(ticker_, this, kMakerSite, [] {
+    InputService* input = ThePlatform().input;
+    return input && input->IsKeyDown(Key::Control);
+  });
   Run(hooks_.onStarted);
   return true;
 }

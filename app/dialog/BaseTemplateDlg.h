@@ -11,6 +11,7 @@
 #include "app/PlayController.h"
 #include "app/dialog/ControllerHooks.h"
 #include "platform/Types.h"
+#include "ticker/strip/StatusBarTicker.h"
 #include "ui/SkinDialog.h"
 #include "ui/TovakDisplay.h"
 
@@ -34,8 +35,8 @@ class CBaseTemplateDlg : public CSkinDialog {
   void SetControllerHooks(ControllerHooks hooks) { hooks_ = std::move(hooks); }
 
   // The start-up sequence: signature reset, random seed, settings, always-on-top, start-up
-  // sound, "Games: 0", the controls' places, the high-dpi sizes, then hooks.onStarted. Call
-  // once before Show(). True.
+  // sound, "Games: 0", the controls' places, the high-dpi sizes, the news ticker unless Ctrl is
+  // held, then hooks.onStarted. Call once before Show(). True.
   bool OnInitDialog();
 
   // Command 1006: collapsed <-> expanded by kCollapseOffset pixels.
@@ -66,6 +67,7 @@ class CBaseTemplateDlg : public CSkinDialog {
   bool IsOverAutoPlayButton(Point screen) const;
 
   TovakDisplay& Display() { return *display_; }
+  const StatusBarTicker& Ticker() const { return ticker_; }
   PlayController& Controller() { return *controller_; }
   const wxIcon& AppIcon() const { return icon_; }
 
@@ -87,6 +89,7 @@ class CBaseTemplateDlg : public CSkinDialog {
   std::unique_ptr<PlayController> controller_;
 
   std::unique_ptr<CTrayIcon> tray_;
+  StatusBarTicker ticker_;  // its strip is a child window; its worker is never waited for
   ControllerHooks hooks_;
   bool autoPlayLook_ = false;
 };

@@ -1,0 +1,110 @@
+#include "tests/ticker/TickerServer.h"
+
+#include <arpa/inet.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace kelvora::ticker_test {
+
+struct TickerServer::Impl {
+  httplib::Server server;
+  std::thread thread;
+  mutable std::mutex mutex;
+  std::map<std::string, Served> answers;
+  std::map<std::string, int> requests;
+  std::string cacheControl;
+};
+
+TickerServer::TickerServer() : impl_(std::make_unique<Impl>()) {
+  Impl& impl = *impl_;
+  impl.server.Get(".*", [&impl](const httplib::Request& req, httplib::Response& res) {
+    Served answer{.status = 404, .body = "not here"};
+    {
+      std::lock_guard lock(impl.mutex);
+      ++impl.requests[req.path];
+      impl.cacheControl = req.get_header_value("Cache-Control");
+      if (auto it = impl.answers.find(req.path); it != impl.answers.end()) answer = it->second;
+    }
+    res.status = answer.status;
+    if (!answer.location.empty()) res.set_header("Location", answer.location);
+    if (!answer.chunked) {
+      res.set_content(answer.body, "text/plain");
+      return;
+    }
+    auto body = std::make_shared<std::string>(std::move(answer.body));
+    res.set_chunked_content_provider("text/plain", [body](size_t offset, httplib::DataSink& sink) {
+      if (offset < body->size()) {
+        const size_t n = std::min<size_t>(64 * 1024, body->size() - offset);
+        sink.write(body->data() + offset, n);
+      } else {
+        sink.done();
+      }
+      return true;
+    });
+  });
+  port_ = impl.server.bind_to_any_port("127.0.0.1");
+  if (port_ <= 0) return;
+  impl.thread = std::thread([&impl] { impl.server.listen_after_bind(); });
+  while (!impl.server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+TickerServer::~TickerServer() {
+  impl_->server.stop();
+  if (impl_->thread.joinable()) impl_->thread.join();
+}
+
+std::string TickerServer::Site() const {
+  return "http://127.0.0.1:" + std::to_string(port_);
+}
+
+void TickerServer::Serve(const std::string& path, Served answer) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->answers[path] = std::move(answer);
+}
+
+int TickerServer::Requests(const std::string& path) const {
+  std::lock_guard lock(impl_->mutex);
+  auto it = impl_->requests.find(path);
+  return it == impl_->requests.end() ? 0 : it->second;
+}
+
+std::string TickerServer::LastCacheControl() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->cacheControl;
+}
+
+SilentServer::SilentServer() {
+  fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd_ < 0) return;
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  if (::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd_, 16) != 0 ||
+      ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+    return;
+  port_ = ntohs(addr.sin_port);
+}
+
+SilentServer::~SilentServer() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::string SilentServer::Site(const std::string& scheme) const {
+  return scheme + "://127.0.0.1:" + std::to_string(port_);
+}
+
+bool SilentServer::HasPendingConnection() const {
+  pollfd p{.fd = fd_, .events = POLLIN, .revents = 0};
+  return fd_ >= 0 && ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
+}
+
+}  // namespace kelvora::ticker_test

@@ -1,0 +1,58 @@
+#pragma once
+// The maker's web server as the ticker tests need it, on loopback: a real HTTP server whose
+// answers the test sets per path, and a server that takes connections but never answers.
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace kelvora::ticker_test {
+
+struct Served {
+  int status = 200;
+  std::string body{};
+  std::string location{};  // a Location header when not empty
+  bool chunked = false;    // sent without a length, in pieces
+};
+
+class TickerServer {
+ public:
+  TickerServer();
+  ~TickerServer();
+  TickerServer(const TickerServer&) = delete;
+  TickerServer& operator=(const TickerServer&) = delete;
+
+  bool Ok() const { return port_ > 0; }
+  // "http://127.0.0.1:<port>", the maker's site.
+  std::string Site() const;
+  // What path answers from now on (404 for paths not set).
+  void Serve(const std::string& path, Served answer);
+  // How many requests came for path, and the Cache-Control header of the last one.
+  int Requests(const std::string& path) const;
+  std::string LastCacheControl() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  int port_ = 0;
+};
+
+// A listening socket on loopback that never accepts: the kernel completes each connection and
+// the request is sent, but no answer ever comes.
+class SilentServer {
+ public:
+  SilentServer();
+  ~SilentServer();
+  SilentServer(const SilentServer&) = delete;
+  SilentServer& operator=(const SilentServer&) = delete;
+  bool Ok() const { return port_ > 0; }
+  // "http://127.0.0.1:<port>" (or another scheme).
+  std::string Site(const std::string& scheme = "http") const;
+  // Whether a connection waits in the queue, never to be taken.
+  bool HasPendingConnection() const;
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+}  // namespace kelvora::ticker_test

@@ -1,0 +1,321 @@
+// The ticker strip on a private X server (Xvfb, no window manager, so windows land where they
+// are put), fed by a real HTTP server on loopback and checked from screenshots.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/init.h>
+
+#include <sys/wait.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "tests/support/TempDir.h"
+#include "tests/support/XvfbServer.h"
+#include "tests/ticker/TickerServer.h"
+#include "ticker/TickerFetch.h"
+#include "ticker/strip/StatusBarTicker.h"
+
+namespace kelvora {
+namespace {
+
+using testing::ScopedDisplayEnv;
+using testing::TempDir;
+using testing::WaitFor;
+using testing::XvfbOptions;
+using testing::XvfbServer;
+using ticker_test::Served;
+using ticker_test::SilentServer;
+using ticker_test::TickerServer;
+
+XvfbServer* theServer = nullptr;
+
+// One X server and one wx application for the whole binary.
+class WxOnXvfb : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    server_ = std::make_unique<XvfbServer>(XvfbOptions{.width = 640, .height = 480});
+    ASSERT_TRUE(server_->Ok()) << server_->Error();
+    theServer = server_.get();
+    display_ = std::make_unique<ScopedDisplayEnv>(server_->DisplayName());
+    setenv("GDK_BACKEND", "x11", 1);
+    static int argc = 1;
+    static char name[] = "ticker_strip_test";
+    static char* argv[] = {name, nullptr};
+    wxApp::SetInstance(new wxApp());
+    ASSERT_TRUE(wxEntryStart(argc, argv));
+    wxInitAllImageHandlers();
+    started_ = true;
+  }
+  void TearDown() override {
+    if (started_) wxEntryCleanup();
+    display_.reset();
+    theServer = nullptr;
+    server_.reset();
+  }
+
+ private:
+  std::unique_ptr<XvfbServer> server_;
+  std::unique_ptr<ScopedDisplayEnv> display_;
+  bool started_ = false;
+};
+::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new WxOnXvfb);
+
+void Pump() {
+  for (int i = 0; i < 3; ++i) {
+    wxTheApp->ProcessPendingEvents();
+    wxTheApp->Yield(true);
+  }
+}
+
+bool PumpUntil(const std::function<bool()>& cond,
+               std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+  return WaitFor(
+      [&] {
+        Pump();
+        return cond();
+      },
+      timeout);
+}
+
+// The served file: entries valid from 2000 to 2099, for the given seconds.
+std::string Entry(const std::string& text, int seconds = 600, const std::string& tag = "ALL") {
+  return "1/1/2000 12:00 AM\n12/31/2099 11:00 PM\n" + std::to_string(seconds) + "\n" + tag + "\n" +
+         text + "\n";
+}
+
+struct Rgb {
+  int r, g, b;
+};
+
+// A main window like the program's: a hidden placeholder 1010 of 71 x 14 pixels, 75 from the
+// client area's right and 17 from its bottom.
+class TickerStripTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server_.Ok());
+    window_ =
+        new wxFrame(nullptr, wxID_ANY, "Kelvora", wxPoint(40, 30), wxSize(227, 328), wxBORDER_NONE);
+    window_->SetBackgroundColour(wxColour(0, 0, 96));
+    const wxSize client = window_->GetClientSize();
+    placeholder_ = new wxWindow(window_, kTickerPlaceholderId,
+                                wxPoint(client.x - 75, client.y - 17), wxSize(71, 14));
+    placeholder_->Hide();
+    window_->Show();
+    ASSERT_TRUE(PumpUntil([&] { return window_->IsShownOnScreen(); }));
+  }
+  void TearDown() override {
+    ticker_.reset();
+    if (window_) window_->Destroy();
+    Pump();
+  }
+
+  void Start(StatusBarTicker& ticker, const std::string& site) {
+    ASSERT_TRUE(StartNewsTicker(ticker, window_, site, [] { return false; }));
+  }
+
+  // The strip's rectangle on the screen as a screenshot shows it.
+  wxImage Shot(const std::string& name) {
+    const std::string png = dir_.File(name + ".png");
+    if (!theServer->Screenshot(png)) return {};
+    wxImage screen(wxString(png), wxBITMAP_TYPE_PNG);
+    if (const char* keep = std::getenv("KELVORA_TEST_SHOTS"))
+      screen.SaveFile(std::string(keep) + "/ticker_" + name + ".png", wxBITMAP_TYPE_PNG);
+    if (!screen.IsOk()) return {};
+    const wxRect strip(window_->ClientToScreen(placeholder_->GetPosition()),
+                       placeholder_->GetSize());
+    return screen.GetSubImage(strip);
+  }
+
+  static int Count(const wxImage& image, Rgb c) {
+    int n = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+      for (int x = 0; x < image.GetWidth(); ++x)
+        n += image.GetRed(x, y) == c.r && image.GetGreen(x, y) == c.g && image.GetBlue(x, y) == c.b;
+    return n;
+  }
+  // Columns with a white pixel, as a bit string.
+  static std::string WhiteColumns(const wxImage& image) {
+    std::string columns;
+    for (int x = 0; x < image.GetWidth(); ++x) {
+      bool white = false;
+      for (int y = 0; y < image.GetHeight(); ++y)
+        white = white || (image.GetRed(x, y) == 255 && image.GetGreen(x, y) == 255 &&
+                          image.GetBlue(x, y) == 255);
+      columns += white ? '1' : '0';
+    }
+    return columns;
+  }
+
+  bool StripShown(StatusBarTicker& ticker) {
+    return PumpUntil([&] { return ticker.Strip() && ticker.Strip()->IsShownOnScreen(); });
+  }
+  // Waits until the strip has painted n more times.
+  bool PaintsPass(StatusBarTicker& ticker, std::size_t n) {
+    TickerStrip* strip = ticker.Strip();
+    if (!strip) return false;
+    const std::size_t until = strip->Paints() + n;
+    return PumpUntil([&] { return ticker.Strip() && ticker.Strip()->Paints() >= until; });
+  }
+
+  TickerServer server_;
+  TempDir dir_;
+  wxFrame* window_ = nullptr;
+  wxWindow* placeholder_ = nullptr;
+  std::unique_ptr<StatusBarTicker> ticker_ = std::make_unique<StatusBarTicker>();
+};
+
+TEST_F(TickerStripTest, ALongLineScrollsWhiteOnRedOverThePlaceholder) {
+  server_.Serve("/tickertext/ticker.txt",
+                {.body = Entry("Welcome to the Marivo tables") + Entry("New rooms open today")});
+  Start(*ticker_, server_.Site());
+  ASSERT_TRUE(StripShown(*ticker_)) << ticker_->StatusText();
+  TickerStrip& strip = *ticker_->Strip();
+  EXPECT_EQ(strip.GetRect(), placeholder_->GetRect());
+  EXPECT_EQ(strip.Line(), L"Welcome to the Marivo tables ... New rooms open today");
+  EXPECT_EQ(ticker_->StatusText(), "");
+
+  const wxImage first = Shot("scroll_1");
+  ASSERT_TRUE(first.IsOk());
+  const int area = first.GetWidth() * first.GetHeight();
+  EXPECT_GT(Count(first, {255, 0, 0}), area / 2) << "red strip";
+  EXPECT_GT(Count(first, {255, 255, 255}), 10) << "white text";
+  EXPECT_EQ(Count(first, {0, 0, 96}), 0) << "the strip covers the whole place";
+  // The text moves left: after a few paints the picture differs, still white on red.
+  ASSERT_TRUE(PaintsPass(*ticker_, 4));
+  const wxImage later = Shot("scroll_2");
+  ASSERT_TRUE(later.IsOk());
+  EXPECT_NE(WhiteColumns(first), WhiteColumns(later));
+  EXPECT_GT(Count(later, {255, 0, 0}), area / 2);
+  EXPECT_GT(Count(later, {255, 255, 255}), 10);
+  // It wraps around: the scroll position comes back to the start of the line.
+  ASSERT_TRUE(PumpUntil([&] { return ticker_->Strip() && ticker_->Strip()->ScrollPosition() == 0; },
+                        std::chrono::seconds(30)));
+}
+
+TEST_F(TickerStripTest, AShortLineStandsStill) {
+  server_.Serve("/tickertext/ticker.txt", {.body = Entry("Hi")});
+  Start(*ticker_, server_.Site());
+  ASSERT_TRUE(StripShown(*ticker_)) << ticker_->StatusText();
+  ASSERT_TRUE(PaintsPass(*ticker_, 1));
+  const wxImage first = Shot("still_1");
+  ASSERT_TRUE(PaintsPass(*ticker_, 4));
+  const wxImage later = Shot("still_2");
+  ASSERT_TRUE(first.IsOk() && later.IsOk());
+  const std::string columns = WhiteColumns(first);
+  EXPECT_EQ(columns, WhiteColumns(later));
+  EXPECT_EQ(ticker_->Strip()->ScrollPosition(), 0u);
+  // Left-aligned: the text starts within the first few columns and leaves the right half red.
+  EXPECT_NE(columns.find('1'), std::string::npos);
+  EXPECT_LT(columns.find('1'), 4u);
+  EXPECT_EQ(columns.find('1', columns.size() / 2), std::string::npos);
+}
+
+TEST_F(TickerStripTest, TheStripGoesWhenItsLastEntryRunsOut) {
+  server_.Serve("/tickertext/ticker.txt", {.body = Entry("Two seconds", 2) + Entry("Gone", 0)});
+  Start(*ticker_, server_.Site());
+  ASSERT_TRUE(StripShown(*ticker_));
+  EXPECT_EQ(ticker_->Strip()->Line(), L"Two seconds");
+  ASSERT_TRUE(PumpUntil([&] { return ticker_->Strip() == nullptr; }));
+  EXPECT_EQ(ticker_->StatusText(), "");
+  EXPECT_EQ(window_->FindWindow(kTickerPlaceholderId), placeholder_);
+}
+
+TEST_F(TickerStripTest, AFileWithNothingCurrentNeverShowsItsStrip) {
+  server_.Serve("/tickertext/ticker.txt",
+                {.body = Entry("Other product", 60, "OTHER") + Entry("lower case", 60, "all")});
+  Start(*ticker_, server_.Site());
+  ASSERT_TRUE(PumpUntil([&] { return ticker_->Settled(); }));
+  ASSERT_NE(ticker_->Strip(), nullptr);
+  EXPECT_FALSE(ticker_->Strip()->IsShown());
+  // Destroyed at the first one-second tick, never shown.
+  ASSERT_TRUE(PumpUntil([&] { return ticker_->Strip() == nullptr; }));
+}
+
+TEST_F(TickerStripTest, FailuresLeaveAStatusTextAndNoStrip) {
+  struct Case {
+    Served answer;
+    int placeholder;
+    std::string_view status;
+  };
+  const Case cases[] = {
+      {{.status = 404}, kTickerPlaceholderId, kTickerDownloadFailed},
+      {{.body = "1/1/2000 8:00\n1/1/2099 8:00\n60\nALL\n"}, kTickerPlaceholderId, kTickerFileEmpty},
+      {{.body = Entry("Hello")}, 4242, kTickerNoPlaceholder},
+  };
+  for (const Case& c : cases) {
+    server_.Serve("/tickertext/ticker.txt", c.answer);
+    StatusBarTicker ticker;
+    ticker.Init(window_, c.placeholder, TickerUrl(server_.Site()), kTickerTags, *wxWHITE, *wxRED);
+    ticker.Start();
+    EXPECT_TRUE(PumpUntil([&] { return ticker.Settled(); })) << c.status;
+    EXPECT_EQ(ticker.StatusText(), c.status);
+    EXPECT_EQ(ticker.Strip(), nullptr);
+  }
+}
+
+TEST_F(TickerStripTest, CtrlHeldLeavesTheTickerOff) {
+  server_.Serve("/tickertext/ticker.txt", {.body = Entry("Hello")});
+  // Held from the start: neither configured nor started.
+  StatusBarTicker off;
+  EXPECT_FALSE(StartNewsTicker(off, window_, server_.Site(), [] { return true; }));
+  // Held by the time Start is reached: configured, not started.
+  int asked = 0;
+  StatusBarTicker late;
+  EXPECT_FALSE(StartNewsTicker(late, window_, server_.Site(), [&] { return ++asked == 2; }));
+  EXPECT_EQ(asked, 2);
+  // A ticker that does start asks for the file once; the two above never did.
+  Start(*ticker_, server_.Site());
+  ASSERT_TRUE(StripShown(*ticker_));
+  EXPECT_EQ(server_.Requests("/tickertext/ticker.txt"), 1);
+  EXPECT_EQ(off.Strip(), nullptr);
+  EXPECT_EQ(late.Strip(), nullptr);
+}
+
+TEST_F(TickerStripTest, ClosingWhileTheDownloadHangsDoesNotWait) {
+  SilentServer silent;
+  ASSERT_TRUE(silent.Ok());
+  // The full ten seconds of time-out: the window and its ticker go long before.
+  Start(*ticker_, silent.Site());
+  Pump();
+  ticker_.reset();
+  window_->Destroy();
+  window_ = nullptr;
+  Pump();
+  SUCCEED() << "the worker was left behind";
+}
+
+TEST(DecodeTickerLine, ReadsUtf8AndFallsBackToOneCharacterPerByte) {
+  EXPECT_EQ(DecodeTickerLine("caf\xc3\xa9 ... ok"), L"caf\u00e9 ... ok");
+  EXPECT_EQ(DecodeTickerLine("caf\xe9 \xa3"
+                             "5"),
+            L"caf\u00e9 \u00a35");
+  EXPECT_EQ(DecodeTickerLine(""), L"");
+}
+
+// A program whose ticker is still connecting (TLS to a server that never answers, with a
+// ten-minute time-out) ends as soon as its window closes, without a crash on the way out.
+TEST(TickerExit, AProgramEndsWhileItsDownloadHangs) {
+  SilentServer silent;
+  ASSERT_TRUE(silent.Ok());
+  TempDir dir;
+  const pid_t pid =
+      theServer->Spawn({KELVORA_TICKER_PROBE, silent.Site("https")}, {}, dir.File("probe.log"));
+  ASSERT_GT(pid, 0);
+  EXPECT_TRUE(WaitFor([&] { return silent.HasPendingConnection(); }, std::chrono::seconds(30)));
+  ::kill(pid, SIGUSR1);
+  int status = 0;
+  const bool ended =
+      WaitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, std::chrono::seconds(60));
+  if (!ended) XvfbServer::StopProcess(pid);
+  ASSERT_TRUE(ended) << "still waiting for the download";
+  EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
+}  // namespace kelvora

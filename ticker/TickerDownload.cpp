@@ -1,0 +1,134 @@
+#include "ticker/TickerDownload.h"
+
+#include <curl/curl.h>
+#include <openssl/crypto.h>
+
+#include <memory>
+#include <mutex>
+
+namespace kelvora {
+
+namespace {
+
+struct EasyDeleter {
+  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+};
+struct ListDeleter {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using EasyPtr = std::unique_ptr<CURL, EasyDeleter>;
+using ListPtr = std::unique_ptr<curl_slist, ListDeleter>;
+
+struct Transfer {
+  std::string body;
+  std::size_t maxBytes = 0;
+  bool tooLarge = false;
+  const std::atomic<bool>* stop = nullptr;
+};
+
+std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& t = *static_cast<Transfer*>(user);
+  const std::size_t n = size * count;
+  if (n > t.maxBytes - t.body.size()) {
+    t.tooLarge = true;
+    return 0;  // ends the transfer with a write error
+  }
+  t.body.append(data, n);
+  return n;
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  const auto& t = *static_cast<const Transfer*>(user);
+  return t.stop && t.stop->load(std::memory_order_acquire) ? 1 : 0;
+}
+
+ListPtr Append(ListPtr list, const char* line) {
+  curl_slist* grown = curl_slist_append(list.get(), line);
+  if (!grown) return list;
+  (void)list.release();
+  return ListPtr(grown);
+}
+
+}  // namespace
+
+std::string TickerUrl(std::string_view makerSite) {
+  while (!makerSite.empty() && makerSite.back() == '/') makerSite.remove_suffix(1);
+  std::string url(makerSite);
+  url += kTickerPath;
+  return url;
+}
+
+void PrepareTickerDownloads() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    // A download may still run on its detached thread while the process exits. The TLS
+    // library would free its state in an exit handler under that thread's feet, so it is asked
+    // first, before anything else sets it up, to keep its state to the end.
+    OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+  });
+}
+
+TickerDownload DownloadTickerFile(const std::string& url, const TickerDownloadOptions& options,
+                                  const std::atomic<bool>* stop) {
+  PrepareTickerDownloads();
+  TickerDownload result;
+  EasyPtr curl(curl_easy_init());
+  if (!curl) {
+    result.error = TickerDownloadError::Transfer;
+    result.detail = "cannot start a transfer";
+    return result;
+  }
+  Transfer transfer{.body = {}, .maxBytes = options.maxBytes, .tooLarge = false, .stop = stop};
+  ListPtr headers = Append(Append(nullptr, "Cache-Control: no-cache"), "Pragma: no-cache");
+  char message[CURL_ERROR_SIZE] = {};
+  const long timeoutMs = static_cast<long>(options.timeout.count());
+  CURL* c = curl.get();
+  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, message);
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(c, CURLOPT_MAXREDIRS, options.maxRedirects);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, timeoutMs);
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+  curl_easy_setopt(c, CURLOPT_FRESH_CONNECT, 1L);
+  curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
+  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+  curl_easy_setopt(c, CURLOPT_USERAGENT, "Kelvora");
+  curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBytes));
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &OnBody);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
+
+  const CURLcode code = curl_easy_perform(c);
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &result.status);
+  if (code != CURLE_OK) {
+    result.detail = message[0] ? message : curl_easy_strerror(code);
+    if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
+      result.error = TickerDownloadError::TooLarge;
+    else if (code == CURLE_OPERATION_TIMEDOUT)
+      result.error = TickerDownloadError::TimedOut;
+    else if (code == CURLE_ABORTED_BY_CALLBACK)
+      result.error = TickerDownloadError::Stopped;
+    else if (code == CURLE_UNSUPPORTED_PROTOCOL || code == CURLE_TOO_MANY_REDIRECTS)
+      result.error = TickerDownloadError::Refused;
+    else
+      result.error = TickerDownloadError::Transfer;
+    return result;
+  }
+  if (result.status < 200 || result.status > 299) {
+    result.error = TickerDownloadError::Http;
+    result.detail = "HTTP status " + std::to_string(result.status);
+    return result;
+  }
+  result.body = std::move(transfer.body);
+  return result;
+}
+
+}  // namespace kelvora
