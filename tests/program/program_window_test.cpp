@@ -20,6 +20,7 @@
 #include "settings/SaveSettings.h"
 #include "tests/support/Process.h"
 #include "tests/support/TableState.h"
+#include "tests/support/XTools.h"
 #include "tests/support/XvfbServer.h"
 #include "ui/DibWx.h"
 #include "ui/SkinLayout.h"
@@ -28,8 +29,11 @@ namespace kelvora {
 namespace {
 
 namespace fs = std::filesystem;
+using Geometry = testing::WindowBox;
 using testing::ScopedDisplayEnv;
+using testing::Shell;
 using testing::WaitFor;
+using testing::WindowGeometry;
 using testing::XvfbOptions;
 using testing::XvfbServer;
 
@@ -58,49 +62,6 @@ class ProgramDisplay : public ::testing::Environment {
 };
 ::testing::Environment* const kEnvironment =
     ::testing::AddGlobalTestEnvironment(new ProgramDisplay);
-
-// Runs a shell command; its standard output (and error, when asked), and its exit status.
-std::string Shell(const std::string& command, int* status = nullptr) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n = 0;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  const int rc = pclose(p);
-  if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  return out;
-}
-
-struct Geometry {
-  int x = 0, y = 0, width = 0, height = 0;
-  bool viewable = false;
-};
-// The client window's place on the screen (menu bar included), from xwininfo.
-std::optional<Geometry> WindowGeometry(unsigned long id) {
-  const std::string info = Shell("xwininfo -id " + std::to_string(id) + " 2>/dev/null");
-  if (info.empty()) return std::nullopt;
-  Geometry g;
-  auto field = [&](const std::string& name) {
-    const auto at = info.find(name);
-    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + name.size());
-  };
-  g.x = field("Absolute upper-left X:");
-  g.y = field("Absolute upper-left Y:");
-  g.width = field("Width:");
-  g.height = field("Height:");
-  g.viewable = info.find("IsViewable") != std::string::npos;
-  return g;
-}
-
-std::vector<unsigned long> Ids(const std::string& text) {
-  std::vector<unsigned long> ids;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])))
-      ids.push_back(std::stoul(line));
-  return ids;
-}
 
 std::string Property(unsigned long id, const std::string& name) {
   return Shell("xprop -id " + std::to_string(id) + " " + name + " 2>/dev/null");
@@ -144,7 +105,8 @@ class Program : public ::testing::Test {
     if (pid_ <= 0) return false;
     return WaitFor(
         [&] {
-          const auto ids = Ids(Shell(std::string("xdotool search --name '") + kTitle + "'"));
+          const auto ids =
+              testing::WindowIds(Shell(std::string("xdotool search --name '") + kTitle + "'"));
           for (unsigned long id : ids) {
             const auto g = WindowGeometry(id);
             if (g && g->viewable) {
@@ -346,7 +308,7 @@ TEST_F(Program, StaysAboveOtherWindows) {
   ASSERT_GT(other, 0);
   unsigned long otherId = 0;
   ASSERT_TRUE(WaitFor([&] {
-    const auto ids = Ids(Shell("xdotool search --onlyvisible --class xmessage"));
+    const auto ids = testing::WindowIds(Shell("xdotool search --onlyvisible --class xmessage"));
     if (!ids.empty()) otherId = ids.front();
     return otherId != 0;
   }));
@@ -373,8 +335,9 @@ TEST_F(Program, MinimiseGoesToTheTrayAndADoubleClickRestores) {
   trayPid_ = ProgramDisplay::server->Spawn(
       {"trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request"});
   ASSERT_GT(trayPid_, 0);
-  ASSERT_TRUE(
-      WaitFor([&] { return !Ids(Shell("xdotool search --onlyvisible --class trayer")).empty(); }));
+  ASSERT_TRUE(WaitFor([&] {
+    return !testing::WindowIds(Shell("xdotool search --onlyvisible --class trayer")).empty();
+  }));
   settings_.MinimizeToTray = true;
   ASSERT_TRUE(Start());
   Shell("xdotool windowminimize " + std::to_string(window_));
@@ -383,9 +346,11 @@ TEST_F(Program, MinimiseGoesToTheTrayAndADoubleClickRestores) {
   const auto findIcon = [&] {
     icon.reset();
     std::vector<Geometry> trays;
-    for (unsigned long id : Ids(Shell("xdotool search --onlyvisible --class trayer")))
+    for (unsigned long id :
+         testing::WindowIds(Shell("xdotool search --onlyvisible --class trayer")))
       if (auto g = WindowGeometry(id)) trays.push_back(*g);
-    for (unsigned long id : Ids(Shell("xdotool search --pid " + std::to_string(pid_) + " ''"))) {
+    for (unsigned long id :
+         testing::WindowIds(Shell("xdotool search --pid " + std::to_string(pid_) + " ''"))) {
       const auto g = WindowGeometry(id);
       if (!g || !g->viewable || g->width < 8 || g->height < 8) continue;
       for (const Geometry& t : trays)
@@ -433,7 +398,7 @@ TEST_F(Program, AutoPlayByARealClickPlaysTheTableAndAHeldButtonStopsIt) {
   ASSERT_TRUE(WaitFor([&] { return Now().x < 10 && Now().y < 40; }));
   std::vector<unsigned long> tables;
   ASSERT_TRUE(WaitFor([&] {
-    tables = Ids(Shell("xdotool search --onlyvisible --classname '^marivo-table$'"));
+    tables = testing::WindowIds(Shell("xdotool search --onlyvisible --classname '^marivo-table$'"));
     return !tables.empty();
   }));
   Shell("xdotool windowmove " + std::to_string(tables.front()) + " 232 0");
