@@ -7,6 +7,7 @@
 #include "app/dialog/MainMenu.h"
 #include "app/dialog/TrayIcon.h"
 #include "app/dialog/Version.h"
+#include "help/HelpCommands.h"
 #include "platform/Platform.h"
 #include "screen/GameScreen.h"
 #include "screen/ScreenTypes.h"
@@ -98,6 +99,10 @@ CBaseTemplateDlg::CBaseTemplateDlg(wxWindow* parent, const wxPoint& pos)
       wxEVT_BUTTON, [this](wxCommandEvent&) { OnCollapse(); }, kIdCollapse);
   Bind(
       wxEVT_MENU, [this](wxCommandEvent&) { OnProgramOptions(); }, MenuItemId(kCmdProgramOptions));
+  // The room, help and support commands of menu 129 and command 32773.
+  BindHelpCommands(*this, MenuItemId,
+                   {.web = [this]() -> const WebAddresses& { return web_; },
+                    .gameWindow = [this] { return game_->GameWindow(); }});
   Bind(wxEVT_ICONIZE, &CBaseTemplateDlg::OnIconize, this);
   Bind(wxEVT_CLOSE_WINDOW, &CBaseTemplateDlg::OnCloseWindow, this);
 
@@ -121,6 +126,7 @@ bool CBaseTemplateDlg::OnInitDialog() {
   display_->SetSignature(kBaseSignature);
   SeedRandomFromClock();
   LoadSettings();
+  web_ = LoadWebAddresses();
   display_->SetAlwaysHint(TheSettings().AlwaysHint);
   ApplyAlwaysOnTop(TheSettings().AlwaysOnTop);
   PlayStartupSound();

@@ -11,6 +11,7 @@
 #include "app/PlayController.h"
 #include "app/dialog/ControllerHooks.h"
 #include "platform/Types.h"
+#include "settings/WebAddresses.h"
 #include "ui/SkinDialog.h"
 #include "ui/TovakDisplay.h"
 
@@ -65,6 +66,9 @@ class CBaseTemplateDlg : public CSkinDialog {
   // Whether a screen point lies on the AutoPlay button.
   bool IsOverAutoPlayButton(Point screen) const;
 
+  // The web addresses read at start-up (section "WEB" of the settings file).
+  const WebAddresses& Web() const { return web_; }
+
   TovakDisplay& Display() { return *display_; }
   PlayController& Controller() { return *controller_; }
   const wxIcon& AppIcon() const { return icon_; }
@@ -88,6 +92,7 @@ class CBaseTemplateDlg : public CSkinDialog {
 
   std::unique_ptr<CTrayIcon> tray_;
   ControllerHooks hooks_;
+  WebAddresses web_ = DefaultWebAddresses();
   bool autoPlayLook_ = false;
 };
 
