@@ -21,6 +21,7 @@
 #include "app/PlayController.h"
 #include "app/dialog/BaseTemplateDlg.h"
 #include "app/dialog/MainMenu.h"
+#include "app/dialog/WxSystemService.h"
 #include "help/AboutDlg.h"
 #include "help/BugReportDlg.h"
 #include "help/HelpUrls.h"
@@ -250,6 +251,16 @@ TEST_F(HelpOnX, EveryMenuItemOfTheMainWindowDoesWhatItSays) {
             0u)
       << Urls().back();
   EXPECT_NE(Urls().back().find("hlpmenu"), std::string::npos);
+}
+
+TEST(ProgramSystem, OpensOnlyWebAndMailAddresses) {
+  for (const char* url : {"https://www.example.com/", "http://127.0.0.1:8080/games/marivo?tab=50",
+                          "mailto:support@example.com?subject=a%20b"})
+    EXPECT_TRUE(IsOpenableUrl(url)) << url;
+  for (const char* url : {"", "file:///etc/passwd", "javascript:alert(1)", "--help",
+                          "ftp://example.com", "https://example.com/a b", "https://x\n.example",
+                          "HTTPS://example.com", "mailto:a@b.c\r\nBcc: x"})
+    EXPECT_FALSE(IsOpenableUrl(url)) << url;
 }
 
 TEST_F(HelpOnX, BugReportCancelledSendsNothing) {
