@@ -164,7 +164,9 @@ bool IsValidEmailAddress(std::string_view text) {
   if (local.empty() || local.size() > 64) return false;
   if (local.front() == '.' || local.back() == '.' || local.find("..") != std::string_view::npos)
     return false;
-  constexpr std::string_view kLocalMarks = ".!#$'*+-=^_`{|}~";
+  // The marks a mailto: address may carry unencoded (unreserved and sub-delimiters), less '&'
+  // and the brackets, commas and semicolons that a mail program reads as list syntax.
+  constexpr std::string_view kLocalMarks = ".!$'*+-=_~";
   for (char c : local)
     if (!IsAlpha(c) && !IsDigit(c) && kLocalMarks.find(c) == std::string_view::npos) return false;
   return IsDnsName(domain);

@@ -37,8 +37,9 @@ WebAddresses DefaultWebAddresses();
 std::string NormalizeSiteAddress(std::string_view text);
 
 // Whether text is a plain e-mail address that can go into a mailto: URL as it stands:
-// local@domain with a dot-atom local part of letters, digits and ".!#$'*+-=^_`{|}~" (no '?',
-// '&', '%' or '/'), and a DNS-name domain; at most 254 characters.
+// local@domain with a dot-atom local part of letters, digits and ".!$'*+-=_~" (no '?', '&',
+// '%', '/', '#' or other marks a URL would need encoded), and a DNS-name domain; at most 254
+// characters.
 bool IsValidEmailAddress(std::string_view text);
 
 // Reads section "WEB" of the settings file through CConfig. An absent key gives its default
