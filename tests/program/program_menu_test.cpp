@@ -1,7 +1,8 @@
 // The program kelvora's menu bar as a user works it, on a private X server with openbox: the
 // real binary, its menus opened from the keyboard (F10 and the arrows, as GTK offers them), and
-// pages handed to the desktop's opener, which here is a stand-in "xdg-open" on the PATH that
-// writes each address it gets to a file.
+// pages handed to the desktop's opener, which here is a stand-in (the default handler of web
+// and mail addresses in a private XDG configuration, and "xdg-open" on the PATH) that writes
+// each address it gets to a file.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -71,8 +72,27 @@ class ProgramMenu : public ::testing::Test {
               "[GENERAL]\nAlwaysOnTop:=0\n[SOUND]\nPlaySoundOnStart2:=0\n"
               "[WEB]\nGameSite:=http://127.0.0.1:8080\nMakerSite:=https://maker.example.net/\n"
               "SupportSite:=https://help.example.net\nSupportEmail:=bugs@example.net\n");
+    // The desktop's default handler for web and mail addresses is the stand-in too, in a
+    // private XDG configuration (the toolkit asks the desktop first, then xdg-open).
+    const std::string config = dir_.Path() + "config", data = dir_.Path() + "data";
+    ASSERT_EQ(mkdir(config.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(data.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((data + "/applications").c_str(), 0700), 0);
+    WriteText(data + "/applications/kelvora-test-opener.desktop",
+              "[Desktop Entry]\nType=Application\nName=Test opener\nNoDisplay=true\n"
+              "Exec=" +
+                  bin +
+                  "/xdg-open %u\nMimeType=x-scheme-handler/http;"
+                  "x-scheme-handler/https;x-scheme-handler/mailto;\n");
+    WriteText(config + "/mimeapps.list",
+              "[Default Applications]\n"
+              "x-scheme-handler/http=kelvora-test-opener.desktop\n"
+              "x-scheme-handler/https=kelvora-test-opener.desktop\n"
+              "x-scheme-handler/mailto=kelvora-test-opener.desktop\n");
     const char* path = std::getenv("PATH");
-    pid_ = server_->Spawn({app}, {"PATH=" + bin + ":" + (path ? path : "/usr/bin:/bin")},
+    pid_ = server_->Spawn({app},
+                          {"PATH=" + bin + ":" + (path ? path : "/usr/bin:/bin"),
+                           "XDG_CONFIG_HOME=" + config, "XDG_DATA_HOME=" + data},
                           dir_.File("log.txt"));
     ASSERT_GT(pid_, 0);
     ASSERT_TRUE(WaitFor([&] { return !Window("^Kelvora 3.2 - Zentro version$").empty(); },
@@ -128,7 +148,9 @@ TEST_F(ProgramMenu, EveryItemOpensItsPageOrWindow) {
     SCOPED_TRACE(c.url);
     Choose(c.menu, c.item);
     ++count;
-    ASSERT_TRUE(WaitFor([&] { return Lines(Slurp(Opened())).size() >= count; }));
+    const bool opened = WaitFor([&] { return Lines(Slurp(Opened())).size() >= count; });
+    if (!opened) server_->Screenshot("program_menu_failed.png");
+    ASSERT_TRUE(opened) << Slurp(dir_.File("log.txt"));
     const auto lines = Lines(Slurp(Opened()));
     ASSERT_EQ(lines.size(), count);
     EXPECT_EQ(lines.back(), c.url);
