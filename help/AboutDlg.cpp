@@ -103,6 +103,8 @@ CAboutDlg::CAboutDlg(wxWindow* parent, const WebAddresses& web)
 
   Bind(wxEVT_PAINT, &CAboutDlg::OnPaint, this);
   Bind(wxEVT_MOTION, &CAboutDlg::OnMouseMove, this);
+  // The toolkit reports the pointer's arrival as an enter event rather than a motion.
+  Bind(wxEVT_ENTER_WINDOW, &CAboutDlg::OnMouseMove, this);
   Bind(wxEVT_LEFT_DOWN, &CAboutDlg::OnLeftDown, this);
 }
 
