@@ -83,7 +83,8 @@ field() { sed -n "s/.*\"$2\":\([0-9]*\).*/\1/p" <<<"$1"; }
 echo "demo: the Marivo reference table (seed $seed) is open in Chromium."
 
 # Kelvora as a player starts it, from a folder of its own whose settings file asks for the
-# fastest pace, game after game, and no start-up sound.
+# fastest pace, game after game, and no start-up sound; its news ticker asks no site outside
+# this machine.
 cp "$bin/kelvora" "$out/kelvora/kelvora"
 cat >"$out/kelvora/Orvanti.ini" <<'EOF'
 [SPEED]
@@ -98,6 +99,8 @@ PlayTime:=6
 [SOUND]
 PlaySoundOnStart:=0
 PlaySoundOnStart2:=0
+[WEB]
+MakerSite:=http://127.0.0.1:9
 EOF
 XDG_CONFIG_HOME="$out/config" "$out/kelvora/kelvora" >"$out/kelvora.log" 2>&1 &
 pids+=($!)

@@ -37,7 +37,8 @@ constexpr const char* kSettings =
     "[SPEED]\nPlaySpeed:=1\n"
     "[GENERAL]\nAlwaysHint:=1\nMinimizeToTray:=0\nAlwaysOnTop:=1\n"
     "[AUTO-PLAY]\nAlwaysPlayAgain:=1\nPlayTime:=6\n"
-    "[SOUND]\nPlaySoundOnStart:=0\nPlaySoundOnStart2:=0\n";
+    "[SOUND]\nPlaySoundOnStart:=0\nPlaySoundOnStart2:=0\n"
+    "[WEB]\nMakerSite:=http://127.0.0.1:9\n";  // no news from outside the machine
 
 // Kelvora's window: the menu bar, then the 328-pixel skin with AutoPlay's centre at (165, 250)
 // and the display panel's inside from (8, 11) to (220, 188).

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -20,6 +21,7 @@
 #include "settings/SaveSettings.h"
 #include "tests/support/Process.h"
 #include "tests/support/TableState.h"
+#include "tests/support/WebServer.h"
 #include "tests/support/XTools.h"
 #include "tests/support/XvfbServer.h"
 #include "ui/DibWx.h"
@@ -101,6 +103,10 @@ class Program : public ::testing::Test {
       ScopedPlatform scoped(platform);
       if (!WriteSettingsFile(settings_)) return false;
     }
+    // The maker's site on loopback: a test's own server, else a port where nothing listens, so
+    // that no test reaches out of the machine for the news.
+    std::ofstream(dir_ + "/Orvanti.ini", std::ios::app)
+        << "[WEB]\nMakerSite:=" << (makerSite_.empty() ? "http://127.0.0.1:9" : makerSite_) << "\n";
     pid_ = ProgramDisplay::server->Spawn({binary_}, {}, dir_ + "/log.txt");
     if (pid_ <= 0) return false;
     return WaitFor(
@@ -177,6 +183,7 @@ class Program : public ::testing::Test {
   }
 
   SettingsValues settings_;
+  std::string makerSite_;
   std::string dir_, binary_;
   pid_t pid_ = -1, trayPid_ = -1;
   unsigned long window_ = 0;
@@ -447,6 +454,35 @@ TEST_F(Program, AutoPlayByARealClickPlaysTheTableAndAHeldButtonStopsIt) {
   }));
   EXPECT_EQ(testing::TableCount(port, "offRule"), 0);
   EXPECT_EQ(testing::TableCount(port, "misses"), 0);
+}
+
+TEST_F(Program, ShowsTheNewsOfTheConfiguredMakersSite) {
+  testing::WebServer site;
+  ASSERT_TRUE(site.Ok());
+  site.Serve("/tickertext/ticker.txt",
+             {.body = "1/1/2000 12:00 AM\n12/31/2099 11:00 PM\n600\nMARIVO\n"
+                      "New Marivo rooms open today: come and play a round with us\n"});
+  makerSite_ = site.Site();
+  PointerAway();
+  ASSERT_TRUE(Start());
+  // The strip over the placeholder at the status line's right end: white text on red.
+  const auto strip = [&](bool white) {
+    const Geometry g = Now();
+    const DibImagePtr shot = Grab(g);
+    int count = 0;
+    for (int y = g.height - 17; shot && y < g.height - 3; ++y)
+      for (int x = kSkinWidth - 75; x < kSkinWidth - 4; ++x) {
+        const std::uint8_t* p = shot->TopRow(y) + 3 * x;  // blue, green, red
+        count += white ? (p[0] > 200 && p[1] > 200 && p[2] > 200)
+                       : (p[2] > 150 && p[1] < 60 && p[0] < 60);
+      }
+    return count;
+  };
+  EXPECT_TRUE(
+      WaitFor([&] { return strip(false) > 300 && strip(true) > 20; }, std::chrono::seconds(15)))
+      << strip(false) << " red and " << strip(true) << " white pixels";
+  EXPECT_EQ(site.Requests("/tickertext/ticker.txt"), 1);
+  Keep("kelvora-ticker");
 }
 
 TEST(ProgramCommandLine, VersionAndNoDisplay) {
