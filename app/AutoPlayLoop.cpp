@@ -79,6 +79,9 @@ bool AutoPlayLoop::AutoPlayStep() {
   CountEnding();
   const bool lastGame = result_.games != before && gamesWanted_ && result_.games >= gamesWanted_;
 
+  // A late repaint still shows the screen the last move was played on.
+  const std::uint64_t key = ReadingKey(reading_);
+  if (!lastGame && repaint_.Waiting(key, Now())) return true;
   const Decision decision = Decide();
   Say("Playing...");
   if (!decision.actions.empty()) {
@@ -86,6 +89,7 @@ bool AutoPlayLoop::AutoPlayStep() {
     flags_.moveIdle = false;
     PlayActionList(reading_, decision, {s.PlaySpeed, s.AlwaysPlayAgain}, flags_);
     flags_.moveIdle = true;
+    repaint_.Clicked(key, Now());
     ++result_.moves;
   }
   if (lastGame) {

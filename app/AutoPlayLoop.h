@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "app/RepaintWait.h"
 #include "engine/Engine.h"
 #include "input/MoveExecution.h"
 #include "input/PlayState.h"
@@ -58,6 +59,7 @@ class AutoPlayLoop {
 
   std::function<void(const std::string&)> log_;
   PlayFlags flags_;
+  RepaintWait repaint_;
   GameScreen screen_;
   Engine engine_;
   ScreenReading reading_;

@@ -1,6 +1,7 @@
 // GameAccess on the screen reader (GameScreen), the engine and move execution of this build.
 // This is the one file that knows their interfaces.
 #include "app/GameAccess.h"
+#include "app/RepaintWait.h"
 #include "engine/Engine.h"
 #include "input/MoveExecution.h"
 #include "input/PlayState.h"
@@ -14,35 +15,6 @@ namespace {
 
 constexpr const char* kBugReportClass = "libBRDlg";
 constexpr const char* kBugReportTitle = "Send Bug Report";
-
-// FNV-1a over the values a move depends on.
-class KeyHash {
- public:
-  void Add(std::uint64_t v) {
-    for (int i = 0; i < 8; ++i) {
-      h_ ^= (v >> (8 * i)) & 0xFF;
-      h_ *= 0x100000001B3ull;
-    }
-  }
-  std::uint64_t Value() const { return h_; }
-
- private:
-  std::uint64_t h_ = 0xCBF29CE484222325ull;
-};
-
-std::uint64_t ReadingKey(const ScreenReading& state) {
-  KeyHash h;
-  for (char c : state.signature) h.Add(static_cast<unsigned char>(c));
-  h.Add(state.hand.size());
-  for (const Card& card : state.hand)
-    h.Add((static_cast<std::uint64_t>(static_cast<std::uint32_t>(card.rank)) << 1) |
-          (card.extraCard ? 1 : 0));
-  h.Add(state.pickSpots.size());
-  for (const Point& p : state.pickSpots)
-    h.Add((static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.x)) << 32) |
-          static_cast<std::uint32_t>(p.y));
-  return h.Value();
-}
 
 class GameAccessImpl : public GameAccess {
  public:

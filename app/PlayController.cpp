@@ -282,7 +282,7 @@ void PlayController::AutoPlayStep() {
     OnAutoPlay();
     return;
   }
-  if (WaitingForRepaint(reading)) return;
+  if (repaint_.Waiting(reading.key, Now())) return;
   SetMoveIdle(false);
   const MoveDecision decision = game_.DecideMove(reading);
   if (decision.engineBusy) {
@@ -310,22 +310,11 @@ void PlayController::DeferredMove() {
   if (flags_.autoPlayOn) Arm(kTimerAutoPlay, StepPeriod());
 }
 
-bool PlayController::WaitingForRepaint(const GameReading& reading) {
-  if (!awaitingRepaint_) return false;
-  if (reading.key == keyBeforeClick_ &&
-      static_cast<std::uint32_t>(Now() - lastClickTime_) < kRepaintBoundMs)
-    return true;
-  awaitingRepaint_ = false;
-  return false;
-}
-
 void PlayController::PlayMove(const MoveDecision& decision, std::uint64_t keyBefore) {
   game_.PlayActionList(decision.actions, decision.target);
   SetMoveIdle(true);
   if (decision.actions.empty()) return;
-  awaitingRepaint_ = true;
-  keyBeforeClick_ = keyBefore;
-  lastClickTime_ = Now();
+  repaint_.Clicked(keyBefore, Now());
 }
 
 void PlayController::SetMoveIdle(bool idle) {

@@ -9,6 +9,7 @@
 
 #include "app/ControllerView.h"
 #include "app/GameAccess.h"
+#include "app/RepaintWait.h"
 #include "app/Statistics.h"
 
 namespace kelvora {
@@ -25,8 +26,6 @@ inline constexpr int kTimerDeferredHint = 110;  // 20 ms polling
 inline constexpr int kTimerDeferredMove = 112;  // 20 ms polling
 
 inline constexpr std::uint32_t kAutoPlayStepMs = 301;
-// After a click the next move waits for the screen to change, at most this long.
-inline constexpr std::uint32_t kRepaintBoundMs = 1500;
 
 class PlayController {
  public:
@@ -70,7 +69,6 @@ class PlayController {
 
   GameReading Read();
   // The screen has not changed since the last click, and the bound has not passed.
-  bool WaitingForRepaint(const GameReading& reading);
   void PlayMove(const MoveDecision& decision, std::uint64_t keyBefore);
   void SetMoveIdle(bool idle);
   void Publish() { game_.SetPlayFlags(flags_); }
@@ -92,9 +90,7 @@ class PlayController {
   bool firstTickSeen_ = false;
   bool refocusPending = false;
   // The last click, for the repaint wait: the key read before it and when it ended.
-  bool awaitingRepaint_ = false;
-  std::uint64_t keyBeforeClick_ = 0;
-  std::uint32_t lastClickTime_ = 0;
+  RepaintWait repaint_;
 };
 
 }  // namespace kelvora

@@ -27,6 +27,20 @@ TEST_F(AutoPlayLoop, PlaysTheGamesAskedForAndFinishesTheLast) {
   EXPECT_LE(std::count(lines.begin(), lines.end(), "Searching for game area"), 1);
 }
 
+// A table that repaints 500 ms after each click is still read stale at the next 301 ms step;
+// the loop waits for the new screen instead of clicking on the old one.
+TEST_F(AutoPlayLoop, ALateRepaintGetsNoDoubleMove) {
+  OpenTable(31);
+  table_->SetRepaintDelay(500);
+  const AutoPlayResult r = RunAutoPlay({2, 3600000, 1}, {});
+  EXPECT_EQ(r.stopReason, "played the games asked for");
+  const marivo::GameStats& stats = table_->Game().Stats();
+  EXPECT_EQ(stats.games, 2);
+  EXPECT_EQ(stats.offRule, 0);
+  EXPECT_EQ(stats.misses, 0);
+  EXPECT_EQ(stats.clicks, stats.moves);
+}
+
 TEST_F(AutoPlayLoop, StopsWhenTheUserHoldsAButtonOrTheTimeIsUp) {
   OpenTable(32);
   desk_.SetButtonDown(MouseButton::Right, true);
