@@ -74,6 +74,8 @@ class GameAccess {
 
   // The maker's bug-report dialog is open ("libBRDlg", "Send Bug Report").
   virtual bool BugReportWindowOpen() = 0;
+  // The game's browser window the screen reader holds; kNoWindow before one has been found.
+  virtual WindowId GameWindow() = 0;
 };
 
 // The realisation on the screen reader, the engine and move execution of this build. It owns

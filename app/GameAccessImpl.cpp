@@ -111,6 +111,8 @@ class GameAccessImpl : public GameAccess {
     return false;
   }
 
+  WindowId GameWindow() override { return screen_.GameWindow(); }
+
  private:
   GameScreen screen_;
   Engine engine_;

@@ -1,7 +1,6 @@
 // The glyph-learning mode: unknown glyphs saved as numbered BMP files with their codes in the
 // debug log, from which glyph tables are built.
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <filesystem>
 
@@ -18,25 +17,7 @@ LearningState& TheLearningState() {
 
 void ResetLearningState() {
   TheLearningState() = LearningState{};
-}
-
-void WriteDebugLog(const char* format, ...) {
-  const std::string path = UserFileToWrite("DebugLog.txt");
-  LearningState& st = TheLearningState();
-  if (!st.logStarted) {
-    st.logStarted = true;
-    std::remove(path.c_str());
-  }
-  std::FILE* f = std::fopen(path.c_str(), "a");
-  if (!f) return;
-  std::vector<char> buffer(65536);
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(buffer.data(), buffer.size(), format, args);
-  va_end(args);
-  std::fputs(buffer.data(), f);
-  std::fputc('\n', f);
-  std::fclose(f);
+  ResetDebugLog();
 }
 
 std::string TextRecog::LearnPrefix() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "image/DibImage.h"
+#include "platform/DebugLog.h"
 #include "platform/Types.h"
 
 namespace kelvora {
@@ -35,14 +36,10 @@ std::int32_t GlyphClosing(char c);
 struct LearningState {
   std::int32_t fileCounter = 0;
   std::vector<std::uint32_t> learnedChecksums;
-  bool logStarted = false;  // DebugLog.txt was deleted at the first message of this run
 };
 LearningState& TheLearningState();
+// Also makes the next "DebugLog.txt" message the first of a run (platform/DebugLog.h).
 void ResetLearningState();
-
-// Appends one line to "DebugLog.txt" (UserFileToWrite); the first message of a run
-// deletes the old log first. Failures are silent.
-void WriteDebugLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 class TextRecog {
  public:

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The demo: installs what is missing, builds, then starts the Marivo reference table and Kelvora
-# side by side on your X display (or, without one, on a private Xvfb display with openbox).
-# Kelvora finds the table by itself and shows its hint in the display panel; the demo presses
+# The demo: installs what is missing, builds, then shows the Marivo reference table in Chromium and
+# starts Kelvora beside it on your X display (or, without one, on a private Xvfb display with
+# openbox). Kelvora finds the page by itself and shows its hint in the display panel; the demo presses
 # AutoPlay with a real pointer click, lets it play whole games (3 by default), then holds the
 # mouse button still for a moment, which hands the mouse back: auto-play stops. At the end it
 # prints the table's own judgement of every move and keeps screenshots in build/demo/.
@@ -17,10 +17,14 @@ rm -rf "$out"
 mkdir -p "$out/kelvora" "$out/config"
 
 pids=()
+browser=""
 cleanup() {
   xdotool mouseup 1 2>/dev/null || true
+  # The browser runs in a process group of its own, with all its helper processes.
+  [ -n "$browser" ] && kill -- "-$browser" 2>/dev/null || true
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
+  rm -rf "$out/chromium-profile"
 }
 trap cleanup EXIT
 fail() {
@@ -31,7 +35,7 @@ fail() {
 if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
   fdfile="$out/display"
   : >"$fdfile"
-  Xvfb -displayfd 5 -screen 0 1600x1000x24 -nolisten tcp 5>"$fdfile" >/dev/null 2>&1 &
+  Xvfb -displayfd 5 -screen 0 1600x1200x24 -nolisten tcp 5>"$fdfile" >/dev/null 2>&1 &
   pids+=($!)
   for _ in $(seq 100); do [ -s "$fdfile" ] && break; sleep 0.1; done
   [ -s "$fdfile" ] || fail "Xvfb did not start"
@@ -41,8 +45,8 @@ if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
   echo "demo: no X display given; using a private Xvfb display $DISPLAY"
 fi
 
-# The table, serving its judgement on a loopback port.
-"$bin/marivo-table" window --seed "$seed" --port 0 >"$out/table.log" 2>&1 &
+# The table's page, served on a loopback port with the table's judgement at /state.
+"$bin/marivo-table" serve --seed "$seed" --port 0 >"$out/table.log" 2>&1 &
 pids+=($!)
 port=""
 for _ in $(seq 100); do
@@ -51,6 +55,24 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -n "$port" ] || fail "the table did not start: $(cat "$out/table.log")"
+
+# Chromium from a fresh profile, with the flags the tests use, as large as the screen allows
+# with room for Kelvora at its right.
+read -r screen_w screen_h < <(xdpyinfo | sed -n 's/.*dimensions: *\([0-9]*\)x\([0-9]*\).*/\1 \2/p')
+browser_w=$((screen_w - 260 < 1200 ? screen_w - 260 : 1200))
+browser_h=$((screen_h - 60 < 1000 ? screen_h - 60 : 1000))
+mapfile -t flags < <(sed '/^#/d; /^$/d' "$root/scripts/chromium.flags")
+setsid chromium "${flags[@]}" --user-data-dir="$out/chromium-profile" \
+  --window-size="$browser_w,$browser_h" --window-position=0,0 "http://127.0.0.1:$port/" \
+  >"$out/chromium.log" 2>&1 &
+browser=$!
+page=""
+for _ in $(seq 600); do
+  page=$(xdotool search --onlyvisible --name '^Marivo' 2>/dev/null | head -n1 || true)
+  [ -n "$page" ] && break
+  sleep 0.1
+done
+[ -n "$page" ] || fail "Chromium did not show the table's page: $(tail -n 5 "$out/chromium.log")"
 state() {
   exec 6<>"/dev/tcp/127.0.0.1/$port" || return 1
   printf 'GET /state HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n' >&6
@@ -58,10 +80,11 @@ state() {
   exec 6<&-
 }
 field() { sed -n "s/.*\"$2\":\([0-9]*\).*/\1/p" <<<"$1"; }
-echo "demo: the Marivo reference table (seed $seed) is open."
+echo "demo: the Marivo reference table (seed $seed) is open in Chromium."
 
 # Kelvora as a player starts it, from a folder of its own whose settings file asks for the
-# fastest pace, game after game, and no start-up sound.
+# fastest pace, game after game, and no start-up sound; its news ticker asks no site outside
+# this machine.
 cp "$bin/kelvora" "$out/kelvora/kelvora"
 cat >"$out/kelvora/Orvanti.ini" <<'EOF'
 [SPEED]
@@ -76,6 +99,8 @@ PlayTime:=6
 [SOUND]
 PlaySoundOnStart:=0
 PlaySoundOnStart2:=0
+[WEB]
+MakerSite:=http://127.0.0.1:9
 EOF
 XDG_CONFIG_HOME="$out/config" "$out/kelvora/kelvora" >"$out/kelvora.log" 2>&1 &
 pids+=($!)
@@ -86,7 +111,11 @@ for _ in $(seq 150); do
   sleep 0.1
 done
 [ -n "$win" ] || fail "Kelvora's window did not show: $(cat "$out/kelvora.log")"
-echo "demo: Kelvora is running; it finds the table and shows its hint in the display panel."
+# Beside the browser, then back to the page, as a player would.
+xdotool windowmove "$win" "$((browser_w + 20))" 0
+sleep 0.5
+xdotool windowactivate --sync "$page" 2>/dev/null || true
+echo "demo: Kelvora is running; it finds the page and shows its hint in the display panel."
 
 # The window's client area: the menu bar, then the 328-pixel skin with AutoPlay at (119, 235)
 # and the display panel at the top.
@@ -99,7 +128,22 @@ autoplay_x=$((wx + 119 + 46)) autoplay_y=$((skin + 235 + 15))
 panel_x=$((wx + 113)) panel_y=$((skin + 80))
 shot() { import -window "$win" "$out/$1.png" 2>/dev/null && echo "demo: screenshot $out/$1.png"; }
 
-sleep 3
+import -window root "$out/start.png" 2>/dev/null && echo "demo: screenshot $out/start.png"
+
+# Until Kelvora has found the page, its display panel shows the bare skin; then the hint.
+convert "$root/resources/bitmaps/156.bmp" -crop 212x177+8+11 +repage "$out/empty-panel.png"
+hinted=0
+for _ in $(seq 60); do
+  import -window root -crop "212x177+$((wx + 8))+$((skin + 11))" +repage "$out/panel.png" 2>/dev/null || true
+  changed=$(compare -metric AE "$out/empty-panel.png" "$out/panel.png" null: 2>&1 || true)
+  if [ "${changed%% *}" -gt 200 ] 2>/dev/null; then
+    hinted=1
+    break
+  fi
+  sleep 0.5
+done
+rm -f "$out/empty-panel.png" "$out/panel.png"
+[ "$hinted" = 1 ] || fail "Kelvora did not find the page within 30 s: $(cat "$out/kelvora.log")"
 shot kelvora-hint
 
 xdotool mousemove "$autoplay_x" "$autoplay_y" click 1

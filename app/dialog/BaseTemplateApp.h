@@ -8,8 +8,8 @@
 
 #include "app/dialog/ControllerHooks.h"
 #include "app/dialog/WxEventService.h"
+#include "app/dialog/WxSystemService.h"
 #include "platform/Platform.h"
-#include "platform/sound/LinuxSystem.h"
 #include "platform/x11/X11Desktop.h"
 
 namespace kelvora {
@@ -36,7 +36,7 @@ class CBaseTemplateApp : public wxApp {
   std::unique_ptr<X11Desktop> desktop_;
   HooksFactory hooksFactory_;
   WxEventService events_;
-  LinuxSystem system_;
+  WxSystemService system_;
   Platform previous_;
   CBaseTemplateDlg* dialog_ = nullptr;  // a top-level window: wx destroys it when it closes
 };

@@ -7,6 +7,7 @@
 #include "app/dialog/MainMenu.h"
 #include "app/dialog/TrayIcon.h"
 #include "app/dialog/Version.h"
+#include "help/HelpCommands.h"
 #include "platform/Platform.h"
 #include "screen/GameScreen.h"
 #include "screen/ScreenTypes.h"
@@ -24,8 +25,6 @@ constexpr int kTickerWidth = 71;
 constexpr int kTickerHeight = 14;
 constexpr int kTickerRight = 75;
 constexpr int kTickerBottom = 17;
-// The maker's site, which serves the news ticker's file.
-constexpr char kMakerSite[] = "https://www.example.com";
 static_assert(kTickerPlaceholderId == kIdTicker);
 
 wxIcon LoadAppIcon() {
@@ -101,6 +100,10 @@ CBaseTemplateDlg::CBaseTemplateDlg(wxWindow* parent, const wxPoint& pos)
       wxEVT_BUTTON, [this](wxCommandEvent&) { OnCollapse(); }, kIdCollapse);
   Bind(
       wxEVT_MENU, [this](wxCommandEvent&) { OnProgramOptions(); }, MenuItemId(kCmdProgramOptions));
+  // The room, help and support commands of menu 129 and command 32773.
+  BindHelpCommands(*this, MenuItemId,
+                   {.web = [this]() -> const WebAddresses& { return web_; },
+                    .gameWindow = [this] { return game_->GameWindow(); }});
   Bind(wxEVT_ICONIZE, &CBaseTemplateDlg::OnIconize, this);
   Bind(wxEVT_CLOSE_WINDOW, &CBaseTemplateDlg::OnCloseWindow, this);
 
@@ -124,13 +127,14 @@ bool CBaseTemplateDlg::OnInitDialog() {
   display_->SetSignature(kBaseSignature);
   SeedRandomFromClock();
   LoadSettings();
+  web_ = LoadWebAddresses();
   display_->SetAlwaysHint(TheSettings().AlwaysHint);
   ApplyAlwaysOnTop(TheSettings().AlwaysOnTop);
   PlayStartupSound();
   SetStatusText(2, "Games: 0", true);
   PlaceControls();
   AdaptToDpi();
-  StartNewsTicker(ticker_, this, kMakerSite, [] {
+  StartNewsTicker(ticker_, this, web_.makerSite, [] {
     InputService* input = ThePlatform().input;
     return input && input->IsKeyDown(Key::Control);
   });

@@ -11,6 +11,7 @@
 #include "app/PlayController.h"
 #include "app/dialog/ControllerHooks.h"
 #include "platform/Types.h"
+#include "settings/WebAddresses.h"
 #include "ticker/strip/StatusBarTicker.h"
 #include "ui/SkinDialog.h"
 #include "ui/TovakDisplay.h"
@@ -66,6 +67,9 @@ class CBaseTemplateDlg : public CSkinDialog {
   // Whether a screen point lies on the AutoPlay button.
   bool IsOverAutoPlayButton(Point screen) const;
 
+  // The web addresses read at start-up (section "WEB" of the settings file).
+  const WebAddresses& Web() const { return web_; }
+
   TovakDisplay& Display() { return *display_; }
   const StatusBarTicker& Ticker() const { return ticker_; }
   PlayController& Controller() { return *controller_; }
@@ -91,6 +95,7 @@ class CBaseTemplateDlg : public CSkinDialog {
   std::unique_ptr<CTrayIcon> tray_;
   StatusBarTicker ticker_;  // its strip is a child window; its worker is never waited for
   ControllerHooks hooks_;
+  WebAddresses web_ = DefaultWebAddresses();
   bool autoPlayLook_ = false;
 };
 

@@ -19,7 +19,7 @@ class LinuxSystem : public SystemService {
   // Starts playing a WAV file through the desktop's sound server and returns at once. No
   // sound device, a missing or unplayable file or an empty path: nothing happens.
   void PlaySoundFile(const std::string& path) override;
-  // Not handled here yet.
+  // Does nothing here: the program's toolkit layer opens pages (app/dialog/WxSystemService.h).
   void OpenUrl(const std::string&) override {}
 
  private:

@@ -215,7 +215,14 @@ TEST_F(InstalledPackage, AnOptionChangedByAnOrdinaryUserIsKeptInTheConfigFolder)
       if (!ended) XvfbServer::StopProcess(pid);
     };
 
-    // First start: no settings anywhere, so the defaults hold (always on top).
+    // The news ticker's site on loopback, where nothing listens, so that nothing leaves the
+    // machine; every other setting has its default (always on top).
+    const std::string kelvoraConfig = config.substr(0, config.size() - 1);
+    std::error_code error;
+    fs::create_directories(kelvoraConfig, error);
+    ::chmod((home + "/.config").c_str(), 0700);
+    ::chmod(kelvoraConfig.c_str(), 0700);
+    testing::WriteText(config + "Orvanti.ini", "[WEB]\nMakerSite:=http://127.0.0.1:9\n");
     auto first = start();
     if (!first) return false;
     const pid_t pid = first->first;
@@ -243,6 +250,7 @@ TEST_F(InstalledPackage, AnOptionChangedByAnOrdinaryUserIsKeptInTheConfigFolder)
     EXPECT_TRUE(WaitFor([&] { return !StaysOnTop(main); })) << "OK applies the option at once";
     const std::string written = Slurp(config + "Orvanti.ini");
     EXPECT_NE(written.find("AlwaysOnTop:=0"), std::string::npos) << written;
+    EXPECT_NE(written.find("MakerSite:=http://127.0.0.1:9"), std::string::npos) << written;
     close(pid, main);
 
     // After a restart the option still holds, read from the config folder.

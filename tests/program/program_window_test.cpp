@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -20,6 +21,8 @@
 #include "settings/SaveSettings.h"
 #include "tests/support/Process.h"
 #include "tests/support/TableState.h"
+#include "tests/support/WebServer.h"
+#include "tests/support/XTools.h"
 #include "tests/support/XvfbServer.h"
 #include "ui/DibWx.h"
 #include "ui/SkinLayout.h"
@@ -28,8 +31,11 @@ namespace kelvora {
 namespace {
 
 namespace fs = std::filesystem;
+using Geometry = testing::WindowBox;
 using testing::ScopedDisplayEnv;
+using testing::Shell;
 using testing::WaitFor;
+using testing::WindowGeometry;
 using testing::XvfbOptions;
 using testing::XvfbServer;
 
@@ -58,49 +64,6 @@ class ProgramDisplay : public ::testing::Environment {
 };
 ::testing::Environment* const kEnvironment =
     ::testing::AddGlobalTestEnvironment(new ProgramDisplay);
-
-// Runs a shell command; its standard output (and error, when asked), and its exit status.
-std::string Shell(const std::string& command, int* status = nullptr) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n = 0;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  const int rc = pclose(p);
-  if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  return out;
-}
-
-struct Geometry {
-  int x = 0, y = 0, width = 0, height = 0;
-  bool viewable = false;
-};
-// The client window's place on the screen (menu bar included), from xwininfo.
-std::optional<Geometry> WindowGeometry(unsigned long id) {
-  const std::string info = Shell("xwininfo -id " + std::to_string(id) + " 2>/dev/null");
-  if (info.empty()) return std::nullopt;
-  Geometry g;
-  auto field = [&](const std::string& name) {
-    const auto at = info.find(name);
-    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + name.size());
-  };
-  g.x = field("Absolute upper-left X:");
-  g.y = field("Absolute upper-left Y:");
-  g.width = field("Width:");
-  g.height = field("Height:");
-  g.viewable = info.find("IsViewable") != std::string::npos;
-  return g;
-}
-
-std::vector<unsigned long> Ids(const std::string& text) {
-  std::vector<unsigned long> ids;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])))
-      ids.push_back(std::stoul(line));
-  return ids;
-}
 
 std::string Property(unsigned long id, const std::string& name) {
   return Shell("xprop -id " + std::to_string(id) + " " + name + " 2>/dev/null");
@@ -140,11 +103,16 @@ class Program : public ::testing::Test {
       ScopedPlatform scoped(platform);
       if (!WriteSettingsFile(settings_)) return false;
     }
+    // The maker's site on loopback: a test's own server, else a port where nothing listens, so
+    // that no test reaches out of the machine for the news.
+    std::ofstream(dir_ + "/Orvanti.ini", std::ios::app)
+        << "[WEB]\nMakerSite:=" << (makerSite_.empty() ? "http://127.0.0.1:9" : makerSite_) << "\n";
     pid_ = ProgramDisplay::server->Spawn({binary_}, {}, dir_ + "/log.txt");
     if (pid_ <= 0) return false;
     return WaitFor(
         [&] {
-          const auto ids = Ids(Shell(std::string("xdotool search --name '") + kTitle + "'"));
+          const auto ids =
+              testing::WindowIds(Shell(std::string("xdotool search --name '") + kTitle + "'"));
           for (unsigned long id : ids) {
             const auto g = WindowGeometry(id);
             if (g && g->viewable) {
@@ -215,6 +183,7 @@ class Program : public ::testing::Test {
   }
 
   SettingsValues settings_;
+  std::string makerSite_;
   std::string dir_, binary_;
   pid_t pid_ = -1, trayPid_ = -1;
   unsigned long window_ = 0;
@@ -346,7 +315,7 @@ TEST_F(Program, StaysAboveOtherWindows) {
   ASSERT_GT(other, 0);
   unsigned long otherId = 0;
   ASSERT_TRUE(WaitFor([&] {
-    const auto ids = Ids(Shell("xdotool search --onlyvisible --class xmessage"));
+    const auto ids = testing::WindowIds(Shell("xdotool search --onlyvisible --class xmessage"));
     if (!ids.empty()) otherId = ids.front();
     return otherId != 0;
   }));
@@ -373,8 +342,9 @@ TEST_F(Program, MinimiseGoesToTheTrayAndADoubleClickRestores) {
   trayPid_ = ProgramDisplay::server->Spawn(
       {"trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request"});
   ASSERT_GT(trayPid_, 0);
-  ASSERT_TRUE(
-      WaitFor([&] { return !Ids(Shell("xdotool search --onlyvisible --class trayer")).empty(); }));
+  ASSERT_TRUE(WaitFor([&] {
+    return !testing::WindowIds(Shell("xdotool search --onlyvisible --class trayer")).empty();
+  }));
   settings_.MinimizeToTray = true;
   ASSERT_TRUE(Start());
   Shell("xdotool windowminimize " + std::to_string(window_));
@@ -383,9 +353,11 @@ TEST_F(Program, MinimiseGoesToTheTrayAndADoubleClickRestores) {
   const auto findIcon = [&] {
     icon.reset();
     std::vector<Geometry> trays;
-    for (unsigned long id : Ids(Shell("xdotool search --onlyvisible --class trayer")))
+    for (unsigned long id :
+         testing::WindowIds(Shell("xdotool search --onlyvisible --class trayer")))
       if (auto g = WindowGeometry(id)) trays.push_back(*g);
-    for (unsigned long id : Ids(Shell("xdotool search --pid " + std::to_string(pid_) + " ''"))) {
+    for (unsigned long id :
+         testing::WindowIds(Shell("xdotool search --pid " + std::to_string(pid_) + " ''"))) {
       const auto g = WindowGeometry(id);
       if (!g || !g->viewable || g->width < 8 || g->height < 8) continue;
       for (const Geometry& t : trays)
@@ -433,7 +405,7 @@ TEST_F(Program, AutoPlayByARealClickPlaysTheTableAndAHeldButtonStopsIt) {
   ASSERT_TRUE(WaitFor([&] { return Now().x < 10 && Now().y < 40; }));
   std::vector<unsigned long> tables;
   ASSERT_TRUE(WaitFor([&] {
-    tables = Ids(Shell("xdotool search --onlyvisible --classname '^marivo-table$'"));
+    tables = testing::WindowIds(Shell("xdotool search --onlyvisible --classname '^marivo-table$'"));
     return !tables.empty();
   }));
   Shell("xdotool windowmove " + std::to_string(tables.front()) + " 232 0");
@@ -482,6 +454,35 @@ TEST_F(Program, AutoPlayByARealClickPlaysTheTableAndAHeldButtonStopsIt) {
   }));
   EXPECT_EQ(testing::TableCount(port, "offRule"), 0);
   EXPECT_EQ(testing::TableCount(port, "misses"), 0);
+}
+
+TEST_F(Program, ShowsTheNewsOfTheConfiguredMakersSite) {
+  testing::WebServer site;
+  ASSERT_TRUE(site.Ok());
+  site.Serve("/tickertext/ticker.txt",
+             {.body = "1/1/2000 12:00 AM\n12/31/2099 11:00 PM\n600\nMARIVO\n"
+                      "New Marivo rooms open today: come and play a round with us\n"});
+  makerSite_ = site.Site();
+  PointerAway();
+  ASSERT_TRUE(Start());
+  // The strip over the placeholder at the status line's right end: white text on red.
+  const auto strip = [&](bool white) {
+    const Geometry g = Now();
+    const DibImagePtr shot = Grab(g);
+    int count = 0;
+    for (int y = g.height - 17; shot && y < g.height - 3; ++y)
+      for (int x = kSkinWidth - 75; x < kSkinWidth - 4; ++x) {
+        const std::uint8_t* p = shot->TopRow(y) + 3 * x;  // blue, green, red
+        count += white ? (p[0] > 200 && p[1] > 200 && p[2] > 200)
+                       : (p[2] > 150 && p[1] < 60 && p[0] < 60);
+      }
+    return count;
+  };
+  EXPECT_TRUE(
+      WaitFor([&] { return strip(false) > 300 && strip(true) > 20; }, std::chrono::seconds(15)))
+      << strip(false) << " red and " << strip(true) << " white pixels";
+  EXPECT_EQ(site.Requests("/tickertext/ticker.txt"), 1);
+  Keep("kelvora-ticker");
 }
 
 TEST(ProgramCommandLine, VersionAndNoDisplay) {

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <fstream>
+
 namespace kelvora::testing {
 
 bool ChromiumAvailable() {
@@ -11,22 +13,14 @@ bool ChromiumAvailable() {
 std::vector<std::string> ChromiumArgs(const std::string& url, const std::string& profileDir,
                                       int width, int height, ChromiumMode mode,
                                       const std::string& screenshot) {
-  std::vector<std::string> args = {
-      kChromium,
-      "--no-sandbox",
-      "--test-type",
-      "--disable-gpu",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-      "--disable-extensions",
-      "--disable-default-apps",
-      "--no-first-run",
-      "--no-default-browser-check",
-      "--password-store=basic",
-      "--force-device-scale-factor=1",
-      "--user-data-dir=" + profileDir,
-      "--window-size=" + std::to_string(width) + "," + std::to_string(height)};
+  std::vector<std::string> args = {kChromium};
+  std::ifstream flags(KELVORA_CHROMIUM_FLAGS);
+  if (!flags) return {};  // no command line rather than a browser started otherwise
+  for (std::string line; std::getline(flags, line);)
+    if (!line.empty() && line[0] != '#') args.push_back(line);
+  args.insert(args.end(),
+              {"--user-data-dir=" + profileDir,
+               "--window-size=" + std::to_string(width) + "," + std::to_string(height)});
   if (mode == ChromiumMode::kScreenshot) {
     args.insert(args.end(), {"--headless", "--hide-scrollbars", "--virtual-time-budget=3000",
                              "--screenshot=" + screenshot, url});

@@ -17,7 +17,8 @@ enum class ChromiumMode {
 
 // Whether the Chromium program is installed.
 bool ChromiumAvailable();
-// Its command line.
+// Its command line: the flags of scripts/chromium.flags, the profile, the size and the page;
+// empty when that file cannot be read.
 std::vector<std::string> ChromiumArgs(const std::string& url, const std::string& profileDir,
                                       int width, int height,
                                       ChromiumMode mode = ChromiumMode::kWindow,

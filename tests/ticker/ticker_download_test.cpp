@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "tests/ticker/TickerServer.h"
+#include "tests/support/WebServer.h"
 #include "ticker/TickerDownload.h"
 #include "ticker/TickerFetch.h"
 
@@ -16,9 +16,9 @@ namespace kelvora {
 namespace {
 
 using namespace std::chrono_literals;
-using ticker_test::Served;
-using ticker_test::SilentServer;
-using ticker_test::TickerServer;
+using testing::Served;
+using testing::SilentServer;
+using testing::WebServer;
 
 constexpr std::size_t kMiB = 1 << 20;
 const std::string kFile = "1/1/2020 8:00\n12/31/2037 8:00\n30\nALL\nHello from the maker\n";
@@ -27,7 +27,7 @@ class TickerDownloadTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(server_.Ok()); }
   std::string Url() const { return TickerUrl(server_.Site()); }
-  TickerServer server_;
+  WebServer server_;
 };
 
 TEST(TickerUrl, JoinsTheSiteAndThePath) {

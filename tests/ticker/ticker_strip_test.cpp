@@ -15,8 +15,8 @@
 #include <string>
 
 #include "tests/support/TempDir.h"
+#include "tests/support/WebServer.h"
 #include "tests/support/XvfbServer.h"
-#include "tests/ticker/TickerServer.h"
 #include "ticker/TickerFetch.h"
 #include "ticker/strip/StatusBarTicker.h"
 
@@ -24,13 +24,13 @@ namespace kelvora {
 namespace {
 
 using testing::ScopedDisplayEnv;
+using testing::Served;
+using testing::SilentServer;
 using testing::TempDir;
 using testing::WaitFor;
+using testing::WebServer;
 using testing::XvfbOptions;
 using testing::XvfbServer;
-using ticker_test::Served;
-using ticker_test::SilentServer;
-using ticker_test::TickerServer;
 
 XvfbServer* theServer = nullptr;
 
@@ -162,7 +162,7 @@ class TickerStripTest : public ::testing::Test {
     return PumpUntil([&] { return ticker.Strip() && ticker.Strip()->Paints() >= until; });
   }
 
-  TickerServer server_;
+  WebServer server_;
   TempDir dir_;
   wxFrame* window_ = nullptr;
   wxWindow* placeholder_ = nullptr;

@@ -1,4 +1,4 @@
-#include "tests/ticker/TickerServer.h"
+#include "tests/support/WebServer.h"
 
 #include <arpa/inet.h>
 #include <httplib.h>
@@ -12,9 +12,9 @@
 #include <mutex>
 #include <thread>
 
-namespace kelvora::ticker_test {
+namespace kelvora::testing {
 
-struct TickerServer::Impl {
+struct WebServer::Impl {
   httplib::Server server;
   std::thread thread;
   mutable std::mutex mutex;
@@ -23,7 +23,7 @@ struct TickerServer::Impl {
   std::string cacheControl;
 };
 
-TickerServer::TickerServer() : impl_(std::make_unique<Impl>()) {
+WebServer::WebServer() : impl_(std::make_unique<Impl>()) {
   Impl& impl = *impl_;
   impl.server.Get(".*", [&impl](const httplib::Request& req, httplib::Response& res) {
     Served answer{.status = 404, .body = "not here"};
@@ -56,27 +56,27 @@ TickerServer::TickerServer() : impl_(std::make_unique<Impl>()) {
   while (!impl.server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
-TickerServer::~TickerServer() {
+WebServer::~WebServer() {
   impl_->server.stop();
   if (impl_->thread.joinable()) impl_->thread.join();
 }
 
-std::string TickerServer::Site() const {
+std::string WebServer::Site() const {
   return "http://127.0.0.1:" + std::to_string(port_);
 }
 
-void TickerServer::Serve(const std::string& path, Served answer) {
+void WebServer::Serve(const std::string& path, Served answer) {
   std::lock_guard lock(impl_->mutex);
   impl_->answers[path] = std::move(answer);
 }
 
-int TickerServer::Requests(const std::string& path) const {
+int WebServer::Requests(const std::string& path) const {
   std::lock_guard lock(impl_->mutex);
   auto it = impl_->requests.find(path);
   return it == impl_->requests.end() ? 0 : it->second;
 }
 
-std::string TickerServer::LastCacheControl() const {
+std::string WebServer::LastCacheControl() const {
   std::lock_guard lock(impl_->mutex);
   return impl_->cacheControl;
 }
@@ -107,4 +107,4 @@ bool SilentServer::HasPendingConnection() const {
   return fd_ >= 0 && ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
 }
 
-}  // namespace kelvora::ticker_test
+}  // namespace kelvora::testing

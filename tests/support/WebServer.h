@@ -1,11 +1,11 @@
 #pragma once
-// The maker's web server as the ticker tests need it, on loopback: a real HTTP server whose
+// A web server on loopback for tests that download: a real HTTP server whose
 // answers the test sets per path, and a server that takes connections but never answers.
 #include <functional>
 #include <memory>
 #include <string>
 
-namespace kelvora::ticker_test {
+namespace kelvora::testing {
 
 struct Served {
   int status = 200;
@@ -14,12 +14,12 @@ struct Served {
   bool chunked = false;    // sent without a length, in pieces
 };
 
-class TickerServer {
+class WebServer {
  public:
-  TickerServer();
-  ~TickerServer();
-  TickerServer(const TickerServer&) = delete;
-  TickerServer& operator=(const TickerServer&) = delete;
+  WebServer();
+  ~WebServer();
+  WebServer(const WebServer&) = delete;
+  WebServer& operator=(const WebServer&) = delete;
 
   bool Ok() const { return port_ > 0; }
   // "http://127.0.0.1:<port>", the maker's site.
@@ -55,4 +55,4 @@ class SilentServer {
   int port_ = 0;
 };
 
-}  // namespace kelvora::ticker_test
+}  // namespace kelvora::testing

@@ -1,0 +1,86 @@
+#include "help/HelpCommands.h"
+
+#include <wx/frame.h>
+#include <wx/menu.h>
+
+#include "help/AboutDlg.h"
+#include "help/BugReportDlg.h"
+#include "help/HelpUrls.h"
+#include "help/MenuCommands.h"
+#include "platform/Platform.h"
+
+namespace kelvora {
+
+namespace {
+constexpr int kHelpCommands[] = {kCmdRequestFeature, kCmdRoomTopics, kCmdRoomTeens,
+                                 kCmdRoom20s,        kCmdRoom30s,    kCmdRoom40s,
+                                 kCmdRoom50,         kCmdAbout,      kCmdWebsite,
+                                 kCmdInstructions,   kCmdBugReport,  kCmdReferATovak};
+constexpr const char* kBugReportPlace = "hlpmenu";
+}  // namespace
+
+void OpenPage(const std::string& url) {
+  if (SystemService* system = ThePlatform().system) system->OpenUrl(url);
+}
+
+void RequestAFeature(const WebAddresses& web) {
+  OpenPage(FeatureRequestUrl(web));
+}
+void HelpFile(const WebAddresses& web) {
+  OpenPage(InstructionsUrl(web));
+}
+void Forum(const WebAddresses& web) {
+  OpenPage(MakerHomeUrl(web));
+}
+void ReferATovak(const WebAddresses& web) {
+  OpenPage(ReferralUrl(web));
+}
+
+bool RunHelpCommand(int command, wxWindow* parent, const HelpContext& context) {
+  const WebAddresses& web = context.web();
+  if (!RoomTab(command).empty()) {
+    OpenPage(PageForCommand(command, web));
+    return true;
+  }
+  switch (command) {
+    case kCmdRequestFeature:
+      RequestAFeature(web);
+      return true;
+    case kCmdWebsite:
+      Forum(web);
+      return true;
+    case kCmdInstructions:
+      HelpFile(web);
+      return true;
+    case kCmdReferATovak:
+      ReferATovak(web);
+      return true;
+    case kCmdAbout: {
+      CAboutDlg about(parent, web);
+      about.ShowModal();
+      return true;
+    }
+    case kCmdBugReport:
+      BugReport(kBugReportPlace, context.gameWindow ? context.gameWindow() : kNoWindow, parent,
+                web);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void BindHelpCommands(wxWindow& window, const std::function<int(int)>& menuItemId,
+                      HelpContext context) {
+  auto* frame = dynamic_cast<wxFrame*>(&window);
+  wxMenuBar* bar = frame ? frame->GetMenuBar() : nullptr;
+  for (int command : kHelpCommands) {
+    const int item = menuItemId(command);
+    window.Bind(
+        wxEVT_MENU,
+        [command, &window, context](wxCommandEvent&) { RunHelpCommand(command, &window, context); },
+        item);
+    if (bar && bar->FindItem(item)) bar->Enable(item, true);
+  }
+}
+
+}  // namespace kelvora

@@ -1,0 +1,39 @@
+#pragma once
+// The main window's help and support commands: the room pages, the support pages, the About
+// box and the bug report, each opened from menu bar 129 (and command 32773). Pages open in the
+// default browser through the platform's "open a page"; nothing reports a failure.
+#include <functional>
+#include <string>
+
+#include "platform/Types.h"
+#include "settings/WebAddresses.h"
+
+class wxWindow;
+
+namespace kelvora {
+
+// Opens url through ThePlatform().system; nothing without a system service.
+void OpenPage(const std::string& url);
+
+// The support commands. Each opens the maker's page for it and returns.
+void RequestAFeature(const WebAddresses& web);
+void HelpFile(const WebAddresses& web);
+void Forum(const WebAddresses& web);
+void ReferATovak(const WebAddresses& web);
+
+// What the commands need of the main window, read when a command runs.
+struct HelpContext {
+  std::function<const WebAddresses&()> web;
+  std::function<WindowId()> gameWindow;  // the game's window, kNoWindow when none
+};
+
+// Runs one command of menu 129 other than "Program options" (or command 32773) over parent:
+// a page, the About box (modal) or the bug-report window. False for any other command.
+bool RunHelpCommand(int command, wxWindow* parent, const HelpContext& context);
+
+// Binds every such command's menu item (toolkit id menuItemId(command)) and command 32773 on
+// window, and enables the items of its menu bar.
+void BindHelpCommands(wxWindow& window, const std::function<int(int)>& menuItemId,
+                      HelpContext context);
+
+}  // namespace kelvora

@@ -1,0 +1,187 @@
+// The program kelvora's menu bar as a user works it, on a private X server with openbox: the
+// real binary, its menus opened from the keyboard (F10 and the arrows, as GTK offers them), and
+// pages handed to the desktop's opener, which here is a stand-in (the default handler of web
+// and mail addresses in a private XDG configuration, and "xdg-open" on the PATH) that writes
+// each address it gets to a file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/TempDir.h"
+#include "tests/support/XvfbServer.h"
+
+namespace kelvora {
+namespace {
+
+using testing::ScopedDisplayEnv;
+using testing::Slurp;
+using testing::TempDir;
+using testing::WaitFor;
+using testing::WriteText;
+using testing::XvfbOptions;
+using testing::XvfbServer;
+
+std::string Shell(const std::string& command) {
+  std::string out;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  std::size_t n = 0;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  pclose(p);
+  return out;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  if (text == "<none>") return lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+class ProgramMenu : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    server_ = std::make_unique<XvfbServer>(
+        XvfbOptions{.width = 1024, .height = 768, .windowManager = true});
+    if (server_->Ok()) display_ = std::make_unique<ScopedDisplayEnv>(server_->DisplayName());
+  }
+  static void TearDownTestSuite() {
+    display_.reset();
+    server_.reset();
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(server_->Ok()) << server_->Error();
+    const std::string bin = dir_.Path() + "bin";
+    ASSERT_EQ(mkdir(bin.c_str(), 0700), 0);
+    WriteText(bin + "/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + Opened() + "'\n");
+    ASSERT_EQ(chmod((bin + "/xdg-open").c_str(), 0700), 0);
+    const std::string app = dir_.Path() + "kelvora";
+    std::ifstream from(KELVORA_BIN, std::ios::binary);
+    std::ofstream(app, std::ios::binary) << from.rdbuf();
+    ASSERT_EQ(chmod(app.c_str(), 0700), 0);
+    WriteText(dir_.File("Orvanti.ini"),
+              "[GENERAL]\nAlwaysOnTop:=0\n[SOUND]\nPlaySoundOnStart2:=0\n"
+              "[WEB]\nGameSite:=http://127.0.0.1:8080\nMakerSite:=https://maker.example.net/\n"
+              "SupportSite:=https://help.example.net\nSupportEmail:=bugs@example.net\n");
+    // The desktop's default handler for web and mail addresses is the stand-in too, in a
+    // private XDG configuration (the toolkit asks the desktop first, then xdg-open).
+    const std::string config = dir_.Path() + "config", data = dir_.Path() + "data";
+    ASSERT_EQ(mkdir(config.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(data.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((data + "/applications").c_str(), 0700), 0);
+    WriteText(data + "/applications/kelvora-test-opener.desktop",
+              "[Desktop Entry]\nType=Application\nName=Test opener\nNoDisplay=true\n"
+              "Exec=" +
+                  bin +
+                  "/xdg-open %u\nMimeType=x-scheme-handler/http;"
+                  "x-scheme-handler/https;x-scheme-handler/mailto;\n");
+    WriteText(config + "/mimeapps.list",
+              "[Default Applications]\n"
+              "x-scheme-handler/http=kelvora-test-opener.desktop\n"
+              "x-scheme-handler/https=kelvora-test-opener.desktop\n"
+              "x-scheme-handler/mailto=kelvora-test-opener.desktop\n");
+    const char* path = std::getenv("PATH");
+    pid_ = server_->Spawn({app},
+                          {"PATH=" + bin + ":" + (path ? path : "/usr/bin:/bin"),
+                           "XDG_CONFIG_HOME=" + config, "XDG_DATA_HOME=" + data},
+                          dir_.File("log.txt"));
+    ASSERT_GT(pid_, 0);
+    ASSERT_TRUE(WaitFor([&] { return !Window("^Kelvora 3.2 - Zentro version$").empty(); },
+                        std::chrono::seconds(15)));
+  }
+  void TearDown() override {
+    if (pid_ > 0) XvfbServer::StopProcess(pid_);
+  }
+
+  std::string Opened() const { return dir_.File("opened.txt"); }
+  static std::string Window(const std::string& title) {
+    const std::string ids = Shell("xdotool search --name '" + title + "' 2>/dev/null");
+    return ids.substr(0, ids.find('\n'));
+  }
+  // Opens the menu bar with F10, walks to menu `right` steps to the right (negative: left,
+  // wrapping) and chooses its item `item` (0 is the first) with the arrow keys.
+  void Choose(int right, int item) {
+    const std::string main = Window("^Kelvora 3.2 - Zentro version$");
+    Shell("xdotool windowactivate --sync " + main + " 2>/dev/null");
+    std::string keys = "F10";
+    for (int i = 0; i < right; ++i) keys += " Right";
+    for (int i = 0; i < -right; ++i) keys += " Left";
+    for (int i = 0; i <= item; ++i) keys += " Down";
+    keys += " Return";
+    Shell("xdotool key --delay 150 " + keys);
+  }
+
+  static inline std::unique_ptr<XvfbServer> server_;
+  static inline std::unique_ptr<ScopedDisplayEnv> display_;
+  TempDir dir_;
+  pid_t pid_ = -1;
+};
+
+TEST_F(ProgramMenu, EveryItemOpensItsPageOrWindow) {
+  struct Case {
+    int menu;  // 0 Options, 1 Rooms, -1 Help
+    int item;
+    const char* url;
+  };
+  const Case pages[] = {
+      {0, 1, "https://help.example.net/request-a-feature"},
+      {1, 0, "http://127.0.0.1:8080/games/marivo?tab=topics"},
+      {1, 1, "http://127.0.0.1:8080/games/marivo?tab=teens"},
+      {1, 2, "http://127.0.0.1:8080/games/marivo?tab=20s"},
+      {1, 3, "http://127.0.0.1:8080/games/marivo?tab=30s"},
+      {1, 4, "http://127.0.0.1:8080/games/marivo?tab=40s"},
+      {1, 5, "http://127.0.0.1:8080/games/marivo?tab=50"},
+      {-1, 1, "https://maker.example.net/"},
+      {-1, 2, "https://maker.example.net/kelvora/instructions"},
+  };
+  std::size_t count = 0;
+  for (const Case& c : pages) {
+    SCOPED_TRACE(c.url);
+    Choose(c.menu, c.item);
+    ++count;
+    const bool opened = WaitFor([&] { return Lines(Slurp(Opened())).size() >= count; });
+    if (!opened) server_->Screenshot("program_menu_failed.png");
+    ASSERT_TRUE(opened) << Slurp(dir_.File("log.txt"));
+    const auto lines = Lines(Slurp(Opened()));
+    ASSERT_EQ(lines.size(), count);
+    EXPECT_EQ(lines.back(), c.url);
+  }
+
+  // About Kelvora: the box comes and goes with Escape; nothing opens.
+  Choose(-1, 0);
+  ASSERT_TRUE(WaitFor([&] { return !Window("^About Kelvora$").empty(); }));
+  Shell("xdotool key --delay 150 Escape");
+  ASSERT_TRUE(WaitFor([&] { return Window("^About Kelvora$").empty(); }));
+
+  // Submit a bug report: a window of class libBRDlg; what is typed leaves only with Send.
+  Choose(-1, 3);
+  ASSERT_TRUE(WaitFor([&] { return !Window("^Send Bug Report$").empty(); }));
+  const std::string report = Window("^Send Bug Report$");
+  EXPECT_NE(Shell("xprop -id " + report + " WM_CLASS").find("\"libBRDlg\", \"libBRDlg\""),
+            std::string::npos);
+  Shell("xdotool windowactivate --sync " + report + " 2>/dev/null");
+  Shell("xdotool type --delay 30 'Stops after 2 games & hangs?'");
+  // Tab leaves the text for Send, Return presses it.
+  Shell("xdotool key --delay 150 Tab Return");
+  ASSERT_TRUE(WaitFor([&] { return Lines(Slurp(Opened())).size() > count; }));
+  const auto lines = Lines(Slurp(Opened()));
+  ASSERT_EQ(lines.size(), count + 1);
+  EXPECT_EQ(lines.back().rfind("mailto:bugs@example.net?subject=Kelvora%203.2%20bug%20report"
+                               "&body=Stops%20after%202%20games%20%26%20hangs%3F%0D%0A",
+                               0),
+            0u)
+      << lines.back();
+  EXPECT_TRUE(WaitFor([&] { return Window("^Send Bug Report$").empty(); }));
+}
+
+}  // namespace
+}  // namespace kelvora
