@@ -64,9 +64,19 @@ bool MakeFolders(const std::string& dir) {
   return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// The system's program folders, where a package manager installs programs. Nothing a user does
+// is kept there, also when root, who may write them, runs the program.
+bool SystemProgramFolder(const std::string& dir) {
+  for (const char* system : {"/usr/bin/", "/usr/games/", "/usr/local/bin/", "/usr/local/games/",
+                             "/bin/", "/usr/sbin/", "/sbin/"})
+    if (dir == system) return true;
+  return false;
+}
+
 enum class Place { BesideExe, Config };
 
 Place WritePlace(const std::string& exeDir, const std::string& configDir, const std::string& name) {
+  if (SystemProgramFolder(exeDir)) return Place::Config;
   const std::string beside = exeDir + name;
   const bool folderWritable = Writable(FolderArg(exeDir));
   if (Exists(beside)) {

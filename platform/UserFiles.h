@@ -12,6 +12,8 @@ namespace kelvora {
 std::string UserConfigDir();
 
 // The path to write the named file (or folder) to:
+// - in the config folder when the executable lies in one of the system's program folders
+//   (/usr/bin/, /usr/games/, /usr/local/bin/, ...), whoever runs it; else
 // - beside the executable when it exists there and may be written, or when it exists there
 //   and the folder may be written (the file is then the user's to lock);
 // - else in the config folder when it exists there, or when the executable's folder may not

@@ -22,6 +22,18 @@ int main(int argc, char** argv) {
   // The program reads and drives an X desktop; the toolkit must use the same one.
   setenv("GDK_BACKEND", "x11", 1);
   const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) {
+    // A Wayland session lets no program read or drive other windows; its X server (XWayland)
+    // does, and it is reached through DISPLAY.
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* session = std::getenv("XDG_SESSION_TYPE");
+    if ((wayland && *wayland) || (session && std::strcmp(session, "wayland") == 0)) {
+      std::fprintf(stderr,
+                   "kelvora: needs an X11 display; this is a Wayland session without one: start "
+                   "it with DISPLAY set (XWayland) or in an X11 session\n");
+      return 1;
+    }
+  }
   auto desktop = kelvora::X11Desktop::Open(nullptr);
   if (!desktop) {
     std::fprintf(stderr, "kelvora: no X display: cannot connect to DISPLAY=\"%s\"\n",

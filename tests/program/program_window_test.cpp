@@ -490,17 +490,35 @@ TEST(ProgramCommandLine, VersionAndNoDisplay) {
   EXPECT_EQ(Shell(std::string(KELVORA_BIN) + " --version", &status), "kelvora 3.2\n");
   EXPECT_EQ(status, 0);
 
+  // Without a display the program says why in one line and ends with status 1; in a Wayland
+  // session it says what to do.
+  const std::string noX = "kelvora: no X display";
+  const std::string wayland =
+      "kelvora: needs an X11 display; this is a Wayland session without one: start it with "
+      "DISPLAY set (XWayland) or in an X11 session";
   struct Case {
     const char* env;
+    std::string starts;
     const char* named;
   };
-  for (const Case& c :
-       {Case{"env -u DISPLAY", "DISPLAY=\"\""}, Case{"env DISPLAY=:987", "DISPLAY=\":987\""}}) {
+  const char* clean = "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_SESSION_TYPE";
+  for (const Case& c : {
+           Case{"", noX, "DISPLAY=\"\""},
+           Case{"DISPLAY=:987", noX, "DISPLAY=\":987\""},
+           Case{"DISPLAY=", noX, "DISPLAY=\"\""},
+           Case{"XDG_SESSION_TYPE=x11", noX, "DISPLAY=\"\""},
+           Case{"WAYLAND_DISPLAY=wayland-0", wayland, ""},
+           Case{"XDG_SESSION_TYPE=wayland", wayland, ""},
+           Case{"DISPLAY= WAYLAND_DISPLAY=wayland-1 XDG_SESSION_TYPE=wayland", wayland, ""},
+           // An X display that is named but unreachable is a fault of the display, not of the
+           // session.
+           Case{"DISPLAY=:987 WAYLAND_DISPLAY=wayland-0", noX, "DISPLAY=\":987\""},
+       }) {
     SCOPED_TRACE(c.env);
     const std::string out =
-        Shell(std::string(c.env) + " " + KELVORA_BIN + " 2>&1 >/dev/null", &status);
+        Shell(std::string(clean) + " " + c.env + " " + KELVORA_BIN + " 2>&1 >/dev/null", &status);
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(out.rfind("kelvora: no X display", 0), 0u) << out;
+    EXPECT_EQ(out.rfind(c.starts, 0), 0u) << out;
     EXPECT_NE(out.find(c.named), std::string::npos) << out;
     EXPECT_EQ(out.find('\n'), out.size() - 1) << "one line: " << out;
   }

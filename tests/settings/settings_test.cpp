@@ -311,6 +311,31 @@ TEST(ReadOnlyProgramFolder, KeepsTheSettingsInTheUsersConfigFolder) {
   TheSettings() = saved;
 }
 
+// Installed in a system program folder, the user's files go to the config folder also when
+// the folder may be written (root runs the program), so nothing lands among the system's
+// programs.
+TEST(SystemProgramFolder, KeepsTheUsersFilesInTheConfigFolderAlsoForRoot) {
+  TempFolder home;
+  const std::string config = home.Path() + "xdg/";
+  ScopedEnv xdg("XDG_CONFIG_HOME", config.c_str());
+  for (const char* folder : {"/usr/bin/", "/usr/games/", "/usr/local/bin/", "/usr/bin"}) {
+    SCOPED_TRACE(folder);
+    RecordingSystem system(folder);
+    Platform p;
+    p.system = &system;
+    ScopedPlatform platform(p);
+    for (const char* name : {"Orvanti.ini", "rank.bmp", "unknown", "DebugLog.txt"})
+      EXPECT_EQ(UserFileToWrite(name), config + "kelvora/" + name);
+    EXPECT_EQ(CConfig().Path(), config + "kelvora/Orvanti.ini");
+  }
+  // A program file beside it is still read from there when the config folder has none.
+  RecordingSystem system("/usr/bin/");
+  Platform p;
+  p.system = &system;
+  ScopedPlatform platform(p);
+  EXPECT_EQ(UserFileToRead("env"), "/usr/bin/env");
+}
+
 TEST(ResolveSoundPath, MapsSettingsOntoTheExecutablesFolder) {
   TempFolder unused;
   const std::pair<const char*, const char*> cases[] = {
