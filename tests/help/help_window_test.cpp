@@ -29,85 +29,40 @@
 #include "platform/x11/X11Desktop.h"
 #include "tests/support/ProcessState.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WxOnXvfb.h"
+#include "tests/support/XTools.h"
 #include "tests/support/XvfbServer.h"
 #include "ui/DibWx.h"
 
 namespace kelvora {
 namespace {
 
+using testing::PumpUntil;
 using testing::ScopedDisplayEnv;
+using testing::Shell;
 using testing::TempDir;
 using testing::WaitFor;
 using testing::WriteText;
 using testing::XvfbOptions;
 using testing::XvfbServer;
 
-// One X server with a window manager, one wx application and one X connection of our own for
-// the whole binary.
-class WxOnXvfb : public ::testing::Environment {
+::testing::Environment* const kEnvironment =
+    testing::AddWxOnXvfb(XvfbOptions{.width = 1280, .height = 1024, .windowManager = true});
+
+// Our own view of that display's windows, screen and input, after the application is up.
+class DesktopOnXvfb : public ::testing::Environment {
  public:
   void SetUp() override {
-    server_ = std::make_unique<XvfbServer>(
-        XvfbOptions{.width = 1280, .height = 1024, .windowManager = true});
-    ASSERT_TRUE(server_->Ok()) << server_->Error();
-    display_ = std::make_unique<ScopedDisplayEnv>(server_->DisplayName());
-    static int argc = 1;
-    static char name[] = "help_window_test";
-    static char* argv[] = {name, nullptr};
-    wxApp::SetInstance(new wxApp());
-    ASSERT_TRUE(wxEntryStart(argc, argv));
-    wxInitAllImageHandlers();
-    // A failed toolkit assertion fails the test instead of waiting in a message box.
-    wxSetAssertHandler([](const wxString& file, int line, const wxString&, const wxString& cond,
-                          const wxString& msg) {
-      ADD_FAILURE() << "wx assertion " << cond << " " << msg << " at " << file << ":" << line;
-    });
-    started_ = true;
     desktop_ = X11Desktop::Open(nullptr);
     ASSERT_TRUE(desktop_);
   }
-  void TearDown() override {
-    desktop_.reset();
-    if (started_) wxEntryCleanup();
-    display_.reset();
-    server_.reset();
-  }
-  static XvfbServer& Server() { return *server_; }
+  void TearDown() override { desktop_.reset(); }
   static X11Desktop& Desktop() { return *desktop_; }
 
  private:
-  static inline std::unique_ptr<XvfbServer> server_;
   static inline std::unique_ptr<X11Desktop> desktop_;
-  std::unique_ptr<ScopedDisplayEnv> display_;
-  bool started_ = false;
 };
-::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new WxOnXvfb);
-
-void Pump() {
-  for (int i = 0; i < 3; ++i) {
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->Yield(true);
-  }
-}
-
-bool PumpUntil(const std::function<bool()>& cond) {
-  return WaitFor([&] {
-    Pump();
-    return cond();
-  });
-}
-
-// Runs a shell command; its standard output.
-std::string Shell(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  std::size_t n = 0;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
+::testing::Environment* const kDesktop = ::testing::AddGlobalTestEnvironment(new DesktopOnXvfb);
 
 WebAddresses TestWeb() {
   return {.gameSite = "http://127.0.0.1:8080",
@@ -118,7 +73,7 @@ WebAddresses TestWeb() {
 
 // The bug-report windows X has: (id, title) of the top-level windows of class "libBRDlg".
 std::vector<WindowId> BugReportWindows() {
-  WindowService& windows = WxOnXvfb::Desktop().Windows();
+  WindowService& windows = DesktopOnXvfb::Desktop().Windows();
   std::vector<WindowId> found;
   for (WindowId w : windows.TopLevelWindows())
     if (windows.ClassName(w) == kBugReportClass && windows.Title(w) == kBugReportTitle)
@@ -136,11 +91,11 @@ class HelpOnX : public ::testing::Test {
   }
   ~HelpOnX() override {
     for (wxWindow* w : wxTopLevelWindows) w->Destroy();
-    Pump();
+    testing::PumpWx();
   }
   Platform MakePlatform() {
     Platform p = desk_.AsPlatform();
-    Platform x = WxOnXvfb::Desktop().AsPlatform();
+    Platform x = DesktopOnXvfb::Desktop().AsPlatform();
     p.windows = x.windows;
     p.screen = x.screen;
     p.input = x.input;
@@ -149,9 +104,9 @@ class HelpOnX : public ::testing::Test {
   const std::vector<std::string>& Urls() const { return desk_.UrlsOpened(); }
 
   void Click(wxPoint screen) {
-    InputService& input = WxOnXvfb::Desktop().Input();
+    InputService& input = DesktopOnXvfb::Desktop().Input();
     input.MoveCursor(screen.x, screen.y);
-    Pump();
+    testing::PumpWx();
     input.SendButton(MouseButton::Left, true);
     input.SendButton(MouseButton::Left, false);
   }
@@ -165,7 +120,7 @@ void SendMenu(wxWindow* window, int command) {
   wxCommandEvent event(wxEVT_MENU, MenuItemId(command));
   event.SetEventObject(window);
   window->ProcessWindowEvent(event);
-  Pump();
+  testing::PumpWx();
 }
 
 TEST_F(HelpOnX, EveryMenuItemOfTheMainWindowDoesWhatItSays) {
@@ -297,7 +252,7 @@ class AboutBox : public HelpOnX {
   }
   DibImagePtr Shot() const {
     const wxRect c = Client();
-    return WxOnXvfb::Desktop().Screen().CaptureScreen(c.x, c.y, c.GetRight(), c.GetBottom());
+    return DesktopOnXvfb::Desktop().Screen().CaptureScreen(c.x, c.y, c.GetRight(), c.GetBottom());
   }
   // Pure blue pixels (the links' colour) of the shot inside the screen rectangle r.
   int BluePixels(const DibImage& shot, const wxRect& r) const {
@@ -347,7 +302,7 @@ TEST_F(AboutBox, AClickOpensExactlyOnePageInsideALinkAndNoneBetween) {
     if (!c.url) continue;
     ++expected;
     ASSERT_TRUE(PumpUntil([&] { return Urls().size() >= expected; }));
-    Pump();
+    testing::PumpWx();
     ASSERT_EQ(Urls().size(), expected);
     EXPECT_EQ(Urls().back(), c.url);
   }
@@ -363,7 +318,7 @@ TEST_F(AboutBox, AClickOpensExactlyOnePageInsideALinkAndNoneBetween) {
 TEST_F(AboutBox, TheHandCursorShowsOverALinkOnly) {
   // The pointer rests near each point as a hand holds it: moving a pixel to and fro, so that
   // motion keeps coming while the box answers.
-  InputService& input = WxOnXvfb::Desktop().Input();
+  InputService& input = DesktopOnXvfb::Desktop().Input();
   auto hoverUntil = [&](wxPoint at, const std::function<bool()>& cond) {
     int step = 0;
     return PumpUntil([&] {
@@ -405,11 +360,11 @@ TEST_F(AboutBox, LooksAsDesignedAndStaysSoAfterRepaints) {
     EXPECT_FALSE(about_->FindWindow(kIdContactLink)->IsShown());
   };
   check();
-  EXPECT_TRUE(WxOnXvfb::Server().Screenshot(png)) << png;
+  EXPECT_TRUE(testing::WxOnXvfb::Server().Screenshot(png)) << png;
   for (int i = 0; i < 20; ++i) {
     about_->Refresh();
     about_->Update();
-    Pump();
+    testing::PumpWx();
   }
   check();
 }

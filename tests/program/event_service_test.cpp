@@ -15,6 +15,7 @@
 
 #include "app/dialog/WxEventService.h"
 #include "platform/x11/X11Desktop.h"
+#include "tests/support/WxOnXvfb.h"
 #include "tests/support/XvfbServer.h"
 
 namespace kelvora {
@@ -26,31 +27,8 @@ using testing::WaitFor;
 using testing::XvfbOptions;
 using testing::XvfbServer;
 
-class WxOnXvfb : public ::testing::Environment {
- public:
-  void SetUp() override {
-    server_ = std::make_unique<XvfbServer>(XvfbOptions{.width = 640, .height = 480});
-    ASSERT_TRUE(server_->Ok()) << server_->Error();
-    display_ = std::make_unique<ScopedDisplayEnv>(server_->DisplayName());
-    static int argc = 1;
-    static char name[] = "program_events_test";
-    static char* argv[] = {name, nullptr};
-    wxApp::SetInstance(new wxApp());
-    ASSERT_TRUE(wxEntryStart(argc, argv));
-    started_ = true;
-  }
-  void TearDown() override {
-    if (started_) wxEntryCleanup();
-    display_.reset();
-    server_.reset();
-  }
-
- private:
-  std::unique_ptr<XvfbServer> server_;
-  std::unique_ptr<ScopedDisplayEnv> display_;
-  bool started_ = false;
-};
-::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new WxOnXvfb);
+::testing::Environment* const kEnvironment =
+    testing::AddWxOnXvfb(XvfbOptions{.width = 640, .height = 480});
 
 bool PumpUntil(WxEventService& events, const std::function<bool()>& cond,
                std::chrono::milliseconds timeout = std::chrono::seconds(5)) {

@@ -14,29 +14,20 @@
 #include <vector>
 
 #include "tests/support/TempDir.h"
+#include "tests/support/XTools.h"
 #include "tests/support/XvfbServer.h"
 
 namespace kelvora {
 namespace {
 
 using testing::ScopedDisplayEnv;
+using testing::Shell;
 using testing::Slurp;
 using testing::TempDir;
 using testing::WaitFor;
 using testing::WriteText;
 using testing::XvfbOptions;
 using testing::XvfbServer;
-
-std::string Shell(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  std::size_t n = 0;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;

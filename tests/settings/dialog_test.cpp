@@ -23,6 +23,7 @@
 #include "settings/dialog/ProgramOptions.h"
 #include "settings/dialog/ShowProgramOptions.h"
 #include "tests/settings/TestFolder.h"
+#include "tests/support/WxOnXvfb.h"
 #include "tests/support/XDesktop.h"
 #include "tests/support/XvfbServer.h"
 
@@ -32,53 +33,14 @@ namespace {
 using settings_test::Slurp;
 using settings_test::TempFolder;
 using settings_test::WriteText;
+using testing::PumpUntil;
 using testing::ScopedDisplayEnv;
 using testing::WaitFor;
 using testing::XvfbOptions;
 using testing::XvfbServer;
 
-// One X server with a window manager and one wx application for the whole binary.
-class WxOnXvfb : public ::testing::Environment {
- public:
-  void SetUp() override {
-    server_ = std::make_unique<XvfbServer>(
-        XvfbOptions{.width = 1280, .height = 1024, .windowManager = true});
-    ASSERT_TRUE(server_->Ok()) << server_->Error();
-    display_ = std::make_unique<ScopedDisplayEnv>(server_->DisplayName());
-    static int argc = 1;
-    static char name[] = "settings_dialog_test";
-    static char* argv[] = {name, nullptr};
-    wxApp::SetInstance(new wxApp());
-    ASSERT_TRUE(wxEntryStart(argc, argv));
-    started_ = true;
-  }
-  void TearDown() override {
-    if (started_) wxEntryCleanup();
-    display_.reset();
-    server_.reset();
-  }
-  static XvfbServer& Server() { return *server_; }
-
- private:
-  static inline std::unique_ptr<XvfbServer> server_;
-  std::unique_ptr<ScopedDisplayEnv> display_;
-  bool started_ = false;
-};
-::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new WxOnXvfb);
-
-void Pump() {
-  for (int i = 0; i < 3; ++i) {
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->Yield(true);
-  }
-}
-
-bool PumpUntil(const std::function<bool()>& cond) {
-  return WaitFor([&] {
-    Pump();
-    return cond();
-  });
-}
+::testing::Environment* const kEnvironment =
+    testing::AddWxOnXvfb(XvfbOptions{.width = 1280, .height = 1024, .windowManager = true});
 
 template <class T>
 T* Control(wxWindow* dialog, int id) {
@@ -92,7 +54,7 @@ void Send(wxWindow* control, wxEventType type, int value) {
   event.SetEventObject(control);
   event.SetInt(value);
   control->ProcessWindowEvent(event);
-  Pump();
+  testing::PumpWx();
 }
 
 void Click(wxWindow* dialog, int id) {
@@ -125,7 +87,7 @@ void TypeText(wxWindow* dialog, const wxString& text) {
   auto* box = Control<wxTextCtrl>(dialog, kIdSoundFile);
   ASSERT_TRUE(box->IsEnabled());
   box->SetValue(text);
-  Pump();
+  testing::PumpWx();
 }
 
 bool Checked(wxWindow* dialog, int id) {
@@ -375,7 +337,7 @@ TEST_F(OptionsDialog, LayoutIsTidyAndTheIconsShow) {
   };
   EXPECT_TRUE(PumpUntil([&] { return anyPixel(kIdTestSound, red); }));
   EXPECT_TRUE(PumpUntil([&] { return anyPixel(kIdBrowseSound, yellow); }));
-  WxOnXvfb::Server().Screenshot("settings_dialog.png");
+  testing::WxOnXvfb::Server().Screenshot("settings_dialog.png");
 }
 
 // Real pointer clicks (XTest) reach the controls through the window manager and the toolkit:
@@ -386,7 +348,7 @@ TEST_F(OptionsDialog, RealClicksTickABoxAndPressOk) {
   auto clickCentre = [&](int id) {
     const wxRect r = d->FindWindow(id)->GetScreenRect();
     mouse.MouseMove(r.x + std::min(r.width / 2, 8), r.y + r.height / 2);
-    Pump();
+    testing::PumpWx();
     mouse.MouseClick();
   };
   clickCentre(kIdAlwaysSplit);
@@ -438,7 +400,7 @@ TEST_F(OptionsDialog, OkWithAlwaysOnTopClearedLowersTheMainWindowInPlace) {
   EXPECT_NE(Slurp(Ini()).find("AlwaysOnTop:=0\n"), std::string::npos);
   EXPECT_FALSE(frame->HasFlag(wxSTAY_ON_TOP));
   EXPECT_TRUE(PumpUntil([&] { return !x.IsAbove(xw); })) << "still above other windows";
-  Pump();
+  testing::PumpWx();
   const testing::XDesktop::Box after = x.Geometry(xw);
   EXPECT_EQ(after, before) << "moved or resized: " << before.x << "," << before.y << " "
                            << before.width << "x" << before.height << " -> " << after.x << ","

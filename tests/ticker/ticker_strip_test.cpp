@@ -16,6 +16,7 @@
 
 #include "tests/support/TempDir.h"
 #include "tests/support/WebServer.h"
+#include "tests/support/WxOnXvfb.h"
 #include "tests/support/XvfbServer.h"
 #include "ticker/TickerFetch.h"
 #include "ticker/strip/StatusBarTicker.h"
@@ -23,6 +24,7 @@
 namespace kelvora {
 namespace {
 
+using testing::PumpUntil;
 using testing::ScopedDisplayEnv;
 using testing::Served;
 using testing::SilentServer;
@@ -32,55 +34,8 @@ using testing::WebServer;
 using testing::XvfbOptions;
 using testing::XvfbServer;
 
-XvfbServer* theServer = nullptr;
-
-// One X server and one wx application for the whole binary.
-class WxOnXvfb : public ::testing::Environment {
- public:
-  void SetUp() override {
-    server_ = std::make_unique<XvfbServer>(XvfbOptions{.width = 640, .height = 480});
-    ASSERT_TRUE(server_->Ok()) << server_->Error();
-    theServer = server_.get();
-    display_ = std::make_unique<ScopedDisplayEnv>(server_->DisplayName());
-    setenv("GDK_BACKEND", "x11", 1);
-    static int argc = 1;
-    static char name[] = "ticker_strip_test";
-    static char* argv[] = {name, nullptr};
-    wxApp::SetInstance(new wxApp());
-    ASSERT_TRUE(wxEntryStart(argc, argv));
-    wxInitAllImageHandlers();
-    started_ = true;
-  }
-  void TearDown() override {
-    if (started_) wxEntryCleanup();
-    display_.reset();
-    theServer = nullptr;
-    server_.reset();
-  }
-
- private:
-  std::unique_ptr<XvfbServer> server_;
-  std::unique_ptr<ScopedDisplayEnv> display_;
-  bool started_ = false;
-};
-::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new WxOnXvfb);
-
-void Pump() {
-  for (int i = 0; i < 3; ++i) {
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->Yield(true);
-  }
-}
-
-bool PumpUntil(const std::function<bool()>& cond,
-               std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-  return WaitFor(
-      [&] {
-        Pump();
-        return cond();
-      },
-      timeout);
-}
+::testing::Environment* const kEnvironment =
+    testing::AddWxOnXvfb(XvfbOptions{.width = 640, .height = 480});
 
 // The served file: entries valid from 2000 to 2099, for the given seconds.
 std::string Entry(const std::string& text, int seconds = 600, const std::string& tag = "ALL") {
@@ -111,7 +66,7 @@ class TickerStripTest : public ::testing::Test {
   void TearDown() override {
     ticker_.reset();
     if (window_) window_->Destroy();
-    Pump();
+    testing::PumpWx();
   }
 
   void Start(StatusBarTicker& ticker, const std::string& site) {
@@ -121,7 +76,7 @@ class TickerStripTest : public ::testing::Test {
   // The strip's rectangle on the screen as a screenshot shows it.
   wxImage Shot(const std::string& name) {
     const std::string png = dir_.File(name + ".png");
-    if (!theServer->Screenshot(png)) return {};
+    if (!testing::WxOnXvfb::Server().Screenshot(png)) return {};
     wxImage screen(wxString(png), wxBITMAP_TYPE_PNG);
     if (const char* keep = std::getenv("KELVORA_TEST_SHOTS"))
       screen.SaveFile(std::string(keep) + "/ticker_" + name + ".png", wxBITMAP_TYPE_PNG);
@@ -281,11 +236,11 @@ TEST_F(TickerStripTest, ClosingWhileTheDownloadHangsDoesNotWait) {
   ASSERT_TRUE(silent.Ok());
   // The full ten seconds of time-out: the window and its ticker go long before.
   Start(*ticker_, silent.Site());
-  Pump();
+  testing::PumpWx();
   ticker_.reset();
   window_->Destroy();
   window_ = nullptr;
-  Pump();
+  testing::PumpWx();
   SUCCEED() << "the worker was left behind";
 }
 
@@ -303,8 +258,8 @@ TEST(TickerExit, AProgramEndsWhileItsDownloadHangs) {
   SilentServer silent;
   ASSERT_TRUE(silent.Ok());
   TempDir dir;
-  const pid_t pid =
-      theServer->Spawn({KELVORA_TICKER_PROBE, silent.Site("https")}, {}, dir.File("probe.log"));
+  const pid_t pid = testing::WxOnXvfb::Server().Spawn({KELVORA_TICKER_PROBE, silent.Site("https")},
+                                                      {}, dir.File("probe.log"));
   ASSERT_GT(pid, 0);
   EXPECT_TRUE(WaitFor([&] { return silent.HasPendingConnection(); }, std::chrono::seconds(30)));
   ::kill(pid, SIGUSR1);

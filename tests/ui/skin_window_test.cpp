@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/WxOnXvfb.h"
 #include "tests/support/XvfbServer.h"
 #include "tests/ui/XScreen.h"
 #include "ui/DibWx.h"
@@ -22,52 +23,14 @@
 namespace kelvora {
 namespace {
 
+using testing::PumpUntil;
 using testing::ScopedDisplayEnv;
 using testing::WaitFor;
 using testing::XvfbOptions;
 using testing::XvfbServer;
 
-// One X server and one wx application for the whole binary.
-class WxOnXvfb : public ::testing::Environment {
- public:
-  void SetUp() override {
-    server_ = std::make_unique<XvfbServer>(XvfbOptions{.width = 800, .height = 600});
-    ASSERT_TRUE(server_->Ok()) << server_->Error();
-    display_ = std::make_unique<ScopedDisplayEnv>(server_->DisplayName());
-    static int argc = 1;
-    static char name[] = "ui_window_test";
-    static char* argv[] = {name, nullptr};
-    wxApp::SetInstance(new wxApp());
-    ASSERT_TRUE(wxEntryStart(argc, argv));
-    wxInitAllImageHandlers();
-    started_ = true;
-  }
-  void TearDown() override {
-    if (started_) wxEntryCleanup();
-    display_.reset();
-    server_.reset();
-  }
-
- private:
-  static inline std::unique_ptr<XvfbServer> server_;
-  std::unique_ptr<ScopedDisplayEnv> display_;
-  bool started_ = false;
-};
-::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new WxOnXvfb);
-
-void Pump() {
-  for (int i = 0; i < 3; ++i) {
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->Yield(true);
-  }
-}
-
-bool PumpUntil(const std::function<bool()>& cond) {
-  return WaitFor([&] {
-    Pump();
-    return cond();
-  });
-}
+::testing::Environment* const kEnvironment =
+    testing::AddWxOnXvfb(XvfbOptions{.width = 800, .height = 600});
 
 // Keeps a picture for looking at when KELVORA_TEST_SHOTS names a folder.
 void Keep(const wxImage& image, const std::string& name) {
@@ -108,7 +71,7 @@ class SkinWindow : public ::testing::Test {
   }
   ~SkinWindow() override {
     window_->Destroy();
-    Pump();
+    testing::PumpWx();
   }
 
   wxPoint Origin() { return window_->ClientToScreen(wxPoint(0, 0)); }
