@@ -18,7 +18,7 @@ class ControllerView {
   // The display panel: what was just read (its signature, element pictures and pick area), and
   // the hint for a decided move.
   virtual void ShowReading(const ScreenReading& reading) = 0;
-  virtual void ShowHint(const ActionCodes& list, Point target) = 0;
+  virtual void ShowHint(const ActionList& list, Point target) = 0;
   // The window is the AutoPlay button (a held mouse there never stops play).
   virtual bool IsAutoPlayButton(WindowId window) = 0;
   // Hides the main window and shows the tray icon.

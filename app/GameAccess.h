@@ -7,13 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "input/PlayState.h"
 #include "platform/Types.h"
 #include "screen/ScreenReading.h"
 
 namespace kelvora {
-
-// Action codes: 0..13 click inside element rectangle i, 19 around the target point.
-using ActionCodes = std::vector<std::int32_t>;
 
 // One look at the game: what the read saw, and a checksum of everything a move depends on
 // (signature, hand, pick spots): equal keys mean the screen looked the same.
@@ -21,20 +19,6 @@ struct GameReading {
   ScreenReading screen;
   std::uint64_t key = 0;
   const std::string& signature() const { return screen.signature; }
-};
-
-// What the engine answered.
-struct MoveDecision {
-  ActionCodes actions;      // possibly empty
-  bool engineBusy = false;  // a background search runs; its answer comes later
-  Point target{-1, -1};     // the target point after the call
-};
-
-// The play-state flags; move execution reads them between its actions.
-struct ControllerFlags {
-  bool autoPlayOn = false;
-  bool playHintMode = false;
-  bool moveIdle = true;
 };
 
 class GameAccess {
@@ -59,18 +43,18 @@ class GameAccess {
   virtual std::int32_t ReadTokensWon() = 0;
   virtual std::int32_t ReadScore() = 0;
 
-  // Deciding. DecideMove never blocks; with engineBusy set the answer arrives later.
-  virtual MoveDecision DecideMove(const GameReading& reading) = 0;
+  // Deciding. DecideMove never blocks; with searching set the answer arrives later.
+  virtual Decision DecideMove(const GameReading& reading) = 0;
   virtual bool EngineBusy() = 0;
   // After a background search: the button its answer names (empty when it names none) and the
   // target point it wrote.
-  virtual MoveDecision PollDeferred() = 0;
+  virtual Decision PollDeferred() = 0;
 
   // Playing. The controller owns the play flags and publishes every change here; move
   // execution stops between actions once auto-play is off.
-  virtual void SetPlayFlags(const ControllerFlags& flags) = 0;
+  virtual void SetPlayFlags(const PlayFlags& flags) = 0;
   // Plays the list on the latest reading; code 19 clicks around target.
-  virtual void PlayActionList(const ActionCodes& list, Point target) = 0;
+  virtual void PlayActionList(const ActionList& list, Point target) = 0;
 
   // The maker's bug-report dialog is open ("libBRDlg", "Send Bug Report").
   virtual bool BugReportWindowOpen() = 0;

@@ -36,36 +36,27 @@ class GameAccessImpl : public GameAccess {
   std::int32_t ReadTokensWon() override { return screen_.ReadTokensWon(); }
   std::int32_t ReadScore() override { return screen_.ReadScore(); }
 
-  MoveDecision DecideMove(const GameReading& reading) override {
+  Decision DecideMove(const GameReading& reading) override {
     const SettingsValues& settings = TheSettings();
-    const Decision decision =
-        engine_.DecideMove(reading.screen.signature, reading.screen.hand, reading.screen.pickSpots,
-                           {settings.alwayssplit, settings.usepowerups});
-    MoveDecision d;
-    d.actions = decision.actions;
-    d.engineBusy = decision.searching;
-    d.target = decision.target;
-    return d;
+    return engine_.DecideMove(reading.screen.signature, reading.screen.hand,
+                              reading.screen.pickSpots,
+                              {settings.alwayssplit, settings.usepowerups});
   }
   bool EngineBusy() override { return engine_.IsSearching(); }
-  MoveDecision PollDeferred() override {
+  Decision PollDeferred() override {
     EngineState& e = TheEngineState();
-    MoveDecision d;
-    d.engineBusy = e.engineBusy.load(std::memory_order_acquire);
-    if (d.engineBusy) return d;
+    Decision d;
+    d.searching = e.engineBusy.load(std::memory_order_acquire);
+    if (d.searching) return d;
     d.target = e.target.Load(std::memory_order_acquire);
     d.actions = MapTarget(d.target, e.search.signature);
     return d;
   }
 
-  void SetPlayFlags(const ControllerFlags& flags) override {
-    flags_.autoPlayOn = flags.autoPlayOn;
-    flags_.playHintMode = flags.playHintMode;
-    flags_.moveIdle = flags.moveIdle;
-  }
+  void SetPlayFlags(const PlayFlags& flags) override { flags_ = flags; }
   // Plays on the latest reading; move execution reads flags_ again between actions, so a stop
   // published during a wait takes effect before the next click.
-  void PlayActionList(const ActionCodes& list, Point target) override {
+  void PlayActionList(const ActionList& list, Point target) override {
     Decision decision;
     decision.actions = list;
     decision.target = target;

@@ -185,8 +185,8 @@ void PlayController::OnShowHint() {
   const GameReading reading = Read();
   view_.ShowReading(reading.screen);
   UpdateStatistics(stats_, reading.signature(), game_, view_);
-  const MoveDecision decision = game_.DecideMove(reading);
-  if (decision.engineBusy)
+  const Decision decision = game_.DecideMove(reading);
+  if (decision.searching)
     Arm(kTimerDeferredHint, kPollMs);
   else
     view_.ShowHint(decision.actions, decision.target);
@@ -207,7 +207,7 @@ void PlayController::DeferredHint() {
   Kill(kTimerDeferredHint);
   const GameReading reading = Read();
   // The search answers with a button code; the hint names that button.
-  const MoveDecision answer = game_.PollDeferred();
+  const Decision answer = game_.PollDeferred();
   if (answer.actions.empty()) return;
   view_.ShowReading(reading.screen);
   view_.ShowHint(answer.actions, answer.target);
@@ -232,7 +232,7 @@ void PlayController::MonitorStep() {
     UpdateStatistics(stats_, reading.signature(), game_, view_);
     view_.ShowReading(reading.screen);
     if (TheSettings().AlwaysHint) {
-      const MoveDecision decision = game_.DecideMove(reading);
+      const Decision decision = game_.DecideMove(reading);
       view_.ShowHint(decision.actions, decision.target);
     }
   }
@@ -284,8 +284,8 @@ void PlayController::AutoPlayStep() {
   }
   if (repaint_.Waiting(reading.key, Now())) return;
   SetMoveIdle(false);
-  const MoveDecision decision = game_.DecideMove(reading);
-  if (decision.engineBusy) {
+  const Decision decision = game_.DecideMove(reading);
+  if (decision.searching) {
     Arm(kTimerDeferredMove, kPollMs);
     return;
   }
@@ -301,7 +301,7 @@ void PlayController::DeferredMove() {
   Kill(kTimerDeferredMove);
   const GameReading reading = Read();
   // The search answers with a button code: play the button it names.
-  const MoveDecision answer = game_.PollDeferred();
+  const Decision answer = game_.PollDeferred();
   if (!answer.actions.empty()) {
     if (flags_.autoPlayOn) PlayMove(answer, reading.key);
     if (flags_.playHintMode) OnAutoPlay();
@@ -310,7 +310,7 @@ void PlayController::DeferredMove() {
   if (flags_.autoPlayOn) Arm(kTimerAutoPlay, StepPeriod());
 }
 
-void PlayController::PlayMove(const MoveDecision& decision, std::uint64_t keyBefore) {
+void PlayController::PlayMove(const Decision& decision, std::uint64_t keyBefore) {
   game_.PlayActionList(decision.actions, decision.target);
   SetMoveIdle(true);
   if (decision.actions.empty()) return;

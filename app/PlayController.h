@@ -51,7 +51,7 @@ class PlayController {
   // Arms the play-time timer (106) from PlayTime; "Never Stop" kills it.
   void StartPlayTimeLimit();
 
-  const ControllerFlags& Flags() const { return flags_; }
+  const PlayFlags& Flags() const { return flags_; }
   const Statistics& Stats() const { return stats_; }
   bool ClockEnabled() const { return clockEnabled; }
 
@@ -69,7 +69,7 @@ class PlayController {
 
   GameReading Read();
   // The screen has not changed since the last click, and the bound has not passed.
-  void PlayMove(const MoveDecision& decision, std::uint64_t keyBefore);
+  void PlayMove(const Decision& decision, std::uint64_t keyBefore);
   void SetMoveIdle(bool idle);
   void Publish() { game_.SetPlayFlags(flags_); }
   void Arm(int id, std::uint32_t ms);
@@ -80,7 +80,7 @@ class PlayController {
 
   GameAccess& game_;
   ControllerView& view_;
-  ControllerFlags flags_;
+  PlayFlags flags_;
   Statistics stats_;
   std::uint32_t playHintStart = 0;
   std::tm playStartTime{};

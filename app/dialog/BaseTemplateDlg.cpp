@@ -53,7 +53,7 @@ class DialogView : public ControllerView {
     display.SetPickArea(reading.pickAreaPicture, reading.pickAreaRect);
     display.SetSignature(reading.signature);
   }
-  void ShowHint(const ActionCodes& list, Point target) override {
+  void ShowHint(const ActionList& list, Point target) override {
     dialog_.Display().ShowHint(list, target);
   }
   bool IsAutoPlayButton(WindowId window) override { return dialog_.IsAutoPlayButton(window); }

@@ -14,7 +14,7 @@ namespace kelvora {
 
 struct RecordingView : ControllerView {
   struct Hint {
-    ActionCodes list;
+    ActionList list;
     Point target;
   };
   explicit RecordingView(SimDesktop& d) : desk(&d) {}
@@ -28,7 +28,7 @@ struct RecordingView : ControllerView {
     signature = s;
     readTimes.push_back(desk->ElapsedMs());
   }
-  void ShowHint(const ActionCodes& list, Point target) override { hints.push_back({list, target}); }
+  void ShowHint(const ActionList& list, Point target) override { hints.push_back({list, target}); }
   bool IsAutoPlayButton(WindowId w) override { return w != kNoWindow && w == autoPlayButton; }
   void HideToTray() override { ++hidden; }
 

@@ -377,7 +377,7 @@ class RecordingView : public ControllerView {
   }
   void SetAutoPlayLook(bool) override {}
   void ShowReading(const ScreenReading&) override {}
-  void ShowHint(const ActionCodes&, Point) override {}
+  void ShowHint(const ActionList&, Point) override {}
   bool IsAutoPlayButton(WindowId) override { return false; }
   void HideToTray() override {}
   std::vector<std::string> status;
