@@ -11,7 +11,14 @@ namespace kelvora {
 // Searches templ in picture, candidates row by row from the top and left to right within a
 // row; the first candidate whose every pixel lies within tolerance per channel wins and point
 // gets its centre. Palette pictures compare exactly. False (point untouched) when none does.
+// Each candidate is first tested on one template pixel, sixteen candidates at a time where SSE2
+// is there, and compared whole only when that pixel holds.
 bool MatchTemplateAt(const DibImage& picture, const DibImage& templ, std::int32_t tolerance,
                      Point& point);
+
+// The same search without the one-pixel test: every candidate compared row by row. The
+// reference the fast search must always agree with.
+bool MatchTemplatePlain(const DibImage& picture, const DibImage& templ, std::int32_t tolerance,
+                        Point& point);
 
 }  // namespace kelvora
