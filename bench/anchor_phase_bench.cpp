@@ -4,7 +4,7 @@
 // search); OpenCV runs matchTemplate with TM_SQDIFF and minMaxLoc on the same pixels, on one
 // thread, and takes a template as found when its best place lies within the same per-channel
 // tolerance on average. The OpenCV side of each pair runs first and the Kelvora side reports
-// how many times faster it was (opencv_ratio).
+// how many times faster it was in CPU time (opencv_ratio).
 //
 // Two pictures: a 1920 x 1080 window of noise that holds no anchor (each iteration searches the
 // next of the six phases, so a run of whole sweeps gives the mean phase), and a capture of the
@@ -12,9 +12,9 @@
 // sides must report the same point.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 #include <string>
@@ -134,6 +134,13 @@ std::int32_t PhaseWithAnchor(PhaseBed& bed) {
   return 0;
 }
 
+// CPU time of this thread: both sides run on one thread, and the machine may be shared.
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 double& OpenCvSeconds(bool chromium) {
   static double seconds[2] = {0, 0};
   return seconds[chromium ? 1 : 0];
@@ -155,7 +162,7 @@ void AnchorPhase(benchmark::State& state, bool chromium, bool opencv) {
   std::int32_t phase = 0;
   bool found = false;
   Point point;
-  const auto start = std::chrono::steady_clock::now();
+  const double start = ThreadCpuSeconds();
   for (auto _ : state) {
     phase = fixedPhase ? fixedPhase : phase % 6 + 1;
     const Rect area = bench::PhaseArea(phase, bed.windowRect);
@@ -163,9 +170,7 @@ void AnchorPhase(benchmark::State& state, bool chromium, bool opencv) {
         opencv ? OpenCvPhase(bed, area, point) : bench::KelvoraPhase(bed.window, area, point) >= 0;
     benchmark::DoNotOptimize(found);
   }
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-      static_cast<double>(state.iterations());
+  const double seconds = (ThreadCpuSeconds() - start) / static_cast<double>(state.iterations());
   if (found != chromium) {
     state.SkipWithError(chromium ? "the anchor was not found" : "an anchor was found in noise");
     return;

@@ -91,14 +91,15 @@ struct Search {
   std::size_t rowBytes;
   std::uint8_t t;
 
-  Search(const DibImage& picture, const DibImage& templ, std::uint8_t tolerance)
-      : W(picture.Width()),
-        H(picture.Height()),
+  // region: the part of the picture searched, inside it.
+  Search(const DibImage& picture, const Rect& region, const DibImage& templ, std::uint8_t tolerance)
+      : W(region.Width()),
+        H(region.Height()),
         w(templ.Width()),
         h(templ.Height()),
         pictureStride(picture.BytesPerRow()),
         templStride(templ.BytesPerRow()),
-        pictureTop(picture.TopRow(0)),
+        pictureTop(picture.TopRow(region.top) + static_cast<std::ptrdiff_t>(region.left) * 3),
         templTop(templ.TopRow(0)),
         rowBytes(static_cast<std::size_t>(templ.Width()) * 3),
         t(tolerance) {}
@@ -139,65 +140,55 @@ Point FilterPixel(const Search& s) {
   return best;
 }
 
-}  // namespace
-
-bool MatchTemplatePlain(const DibImage& picture, const DibImage& templ, std::int32_t tolerance,
-                        Point& point) {
-  if (picture.Empty() || templ.Empty()) return false;
-  if (templ.Width() > picture.Width() || templ.Height() > picture.Height()) return false;
-  if (picture.BitsPerPixel() != 24 || templ.BitsPerPixel() != 24)
-    return MatchExactPalette(picture, templ, point);
-  if (tolerance < 0) return false;  // no difference is at most a negative tolerance
-  const Search s(picture, templ, static_cast<std::uint8_t>(std::min(tolerance, 255)));
-  for (std::int32_t y = 0; y <= s.H - s.h; ++y)
-    for (std::int32_t x = 0; x <= s.W - s.w; ++x)
-      if (s.Holds(x, y)) return s.Found(x, y, point);
-  return false;
+// The whole of a picture as a region.
+Rect Whole(const DibImage& picture) {
+  return Rect{0, 0, picture.Width(), picture.Height()};
 }
 
-bool MatchTemplateAt(const DibImage& picture, const DibImage& templ, std::int32_t tolerance,
-                     Point& point) {
-  if (picture.Empty() || templ.Empty()) return false;
-  if (templ.Width() > picture.Width() || templ.Height() > picture.Height()) return false;
-  if (picture.BitsPerPixel() != 24 || templ.BitsPerPixel() != 24)
-    return MatchExactPalette(picture, templ, point);
-  if (tolerance < 0) return false;
-  const Search s(picture, templ, static_cast<std::uint8_t>(std::min(tolerance, 255)));
-
+// The search of a 24-bit template with the one-pixel test in front of the whole comparison.
+bool FastSearch(const Search& s, Point& point) {
   // Candidates are first tested on one template pixel (fx, fy): its three channels against the
   // picture's at (x + fx, y + fy); only those that pass are compared whole, in the same order.
   const Point f = FilterPixel(s);
   const std::uint8_t* fp = s.templTop - f.y * s.templStride + f.x * 3;
   const std::uint8_t fb = fp[0], fg = fp[1], fr = fp[2];
   const std::int32_t lastX = s.W - s.w;
+#ifdef __SSE2__
+  // Sixteen candidates at a time: 48 bytes hold their filter pixels, blue-green-red 16
+  // times, compared with the filter colour repeated in the same phase. A candidate passes
+  // when the three bytes of its pixel are all within tolerance. The block lies inside the
+  // row, as x + 15 <= W - w gives x + fx + 16 <= W.
+  const std::uint8_t pattern[18] = {fb, fg, fr, fb, fg, fr, fb, fg, fr,
+                                    fb, fg, fr, fb, fg, fr, fb, fg, fr};
+  const __m128i limit = _mm_set1_epi8(static_cast<char>(s.t));
+  // The lowest and highest value each byte may have: the pattern minus and plus the
+  // tolerance, saturated; a byte passes when it lies between them.
+  const auto range = [&](int phase, __m128i& lo, __m128i& hi) {
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern + phase));
+    lo = _mm_subs_epu8(p, limit);
+    hi = _mm_adds_epu8(p, limit);
+  };
+  __m128i lo0, hi0, lo1, hi1, lo2, hi2;
+  range(0, lo0, hi0);
+  range(1, lo1, hi1);
+  range(2, lo2, hi2);
+  const auto within = [](const std::uint8_t* at, __m128i lo, __m128i hi) -> std::uint64_t {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i clamped = _mm_max_epu8(_mm_min_epu8(v, hi), lo);
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(clamped, v)));
+  };
+  // Bit 3k of a 48-bit mask: the first byte of pixel k.
+  constexpr std::uint64_t kPixelStarts = 0x249249249249ull;
+#endif
   for (std::int32_t y = 0; y <= s.H - s.h; ++y) {
     // The picture's row under the filter pixel, from the filter pixel of candidate x = 0.
     const std::uint8_t* row = s.Candidate(f.x, y + f.y);
     std::int32_t x = 0;
 #ifdef __SSE2__
-    // Sixteen candidates at a time: 48 bytes hold their filter pixels, blue-green-red 16
-    // times, compared with the filter colour repeated in the same phase. A candidate passes
-    // when the three bytes of its pixel are all within tolerance. The block must lie inside
-    // the row: x + fx + 16 <= W.
-    const std::uint8_t pattern[18] = {fb, fg, fr, fb, fg, fr, fb, fg, fr,
-                                      fb, fg, fr, fb, fg, fr, fb, fg, fr};
-    const __m128i p0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern));
-    const __m128i p1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern + 1));
-    const __m128i p2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern + 2));
-    const __m128i limit = _mm_set1_epi8(static_cast<char>(s.t));
-    const __m128i zero = _mm_setzero_si128();
-    const auto within = [&](const std::uint8_t* at, __m128i p) -> std::uint64_t {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-      const __m128i diff = _mm_or_si128(_mm_subs_epu8(v, p), _mm_subs_epu8(p, v));
-      return static_cast<std::uint32_t>(
-          _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(diff, limit), zero)));
-    };
-    // Bit 3k of a 48-bit mask: the first byte of pixel k.
-    constexpr std::uint64_t kPixelStarts = 0x249249249249ull;
-    for (; x + 15 <= lastX && x + f.x + 16 <= s.W; x += 16) {
+    for (; x + 15 <= lastX; x += 16) {
       const std::uint8_t* at = row + static_cast<std::ptrdiff_t>(x) * 3;
-      const std::uint64_t bytes =
-          within(at, p0) | (within(at + 16, p1) << 16) | (within(at + 32, p2) << 32);
+      const std::uint64_t bytes = within(at, lo0, hi0) | (within(at + 16, lo1, hi1) << 16) |
+                                  (within(at + 32, lo2, hi2) << 32);
       std::uint64_t pass = bytes & (bytes >> 1) & (bytes >> 2) & kPixelStarts;
       while (pass) {
         const std::int32_t k = __builtin_ctzll(pass) / 3;
@@ -213,6 +204,49 @@ bool MatchTemplateAt(const DibImage& picture, const DibImage& templ, std::int32_
     }
   }
   return false;
+}
+
+}  // namespace
+
+bool MatchTemplatePlain(const DibImage& picture, const DibImage& templ, std::int32_t tolerance,
+                        Point& point) {
+  if (picture.Empty() || templ.Empty()) return false;
+  if (templ.Width() > picture.Width() || templ.Height() > picture.Height()) return false;
+  if (picture.BitsPerPixel() != 24 || templ.BitsPerPixel() != 24)
+    return MatchExactPalette(picture, templ, point);
+  if (tolerance < 0) return false;  // no difference is at most a negative tolerance
+  const Search s(picture, Whole(picture), templ,
+                 static_cast<std::uint8_t>(std::min(tolerance, 255)));
+  for (std::int32_t y = 0; y <= s.H - s.h; ++y)
+    for (std::int32_t x = 0; x <= s.W - s.w; ++x)
+      if (s.Holds(x, y)) return s.Found(x, y, point);
+  return false;
+}
+
+bool MatchTemplateAt(const DibImage& picture, const DibImage& templ, std::int32_t tolerance,
+                     Point& point) {
+  if (picture.Empty() || templ.Empty()) return false;
+  if (templ.Width() > picture.Width() || templ.Height() > picture.Height()) return false;
+  if (picture.BitsPerPixel() != 24 || templ.BitsPerPixel() != 24)
+    return MatchExactPalette(picture, templ, point);
+  if (tolerance < 0) return false;
+  return FastSearch(
+      Search(picture, Whole(picture), templ, static_cast<std::uint8_t>(std::min(tolerance, 255))),
+      point);
+}
+
+bool MatchTemplateIn(const DibImage& picture, const Rect& region, const DibImage& templ,
+                     std::int32_t tolerance, Point& point) {
+  if (picture.Empty() || templ.Empty() || picture.BitsPerPixel() != 24 ||
+      templ.BitsPerPixel() != 24)
+    return false;
+  if (region.left < 0 || region.top < 0 || region.right > picture.Width() ||
+      region.bottom > picture.Height() || region.Width() <= 0 || region.Height() <= 0)
+    return false;
+  if (templ.Width() > region.Width() || templ.Height() > region.Height()) return false;
+  if (tolerance < 0) return false;
+  return FastSearch(
+      Search(picture, region, templ, static_cast<std::uint8_t>(std::min(tolerance, 255))), point);
 }
 
 }  // namespace kelvora

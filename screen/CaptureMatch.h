@@ -16,6 +16,12 @@ namespace kelvora {
 bool MatchTemplateAt(const DibImage& picture, const DibImage& templ, std::int32_t tolerance,
                      Point& point);
 
+// The same search inside region of picture ((left, top) included, (right, bottom) not), match
+// point in the region's coordinates: the search of a crop without copying it. False when the
+// region does not lie wholly inside the picture or either picture has a palette.
+bool MatchTemplateIn(const DibImage& picture, const Rect& region, const DibImage& templ,
+                     std::int32_t tolerance, Point& point);
+
 // The same search without the one-pixel test: every candidate compared row by row. The
 // reference the fast search must always agree with.
 bool MatchTemplatePlain(const DibImage& picture, const DibImage& templ, std::int32_t tolerance,

@@ -139,5 +139,36 @@ TEST(MatchDifferential, LastCandidateAtTheToleranceEdge) {
   }
 }
 
+// A search inside a region of a picture finds what the plain search finds in a crop of it.
+TEST(MatchDifferential, RegionSearchIsTheSearchOfTheCrop) {
+  std::mt19937 rng(99);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  int found = 0;
+  for (int i = 0; i < 1500; ++i) {
+    const std::int32_t W = pick(1, 70), H = pick(1, 30);
+    DibImagePtr picture = RandomPicture(rng, W, H, pick(0, 200), pick(0, 1) ? 2 : 50);
+    const std::int32_t left = pick(0, W - 1), top = pick(0, H - 1);
+    const std::int32_t right = pick(left, W - 1), bottom = pick(top, H - 1);
+    // Mostly a piece of the region itself, else noise of any size up to the picture's.
+    DibImagePtr templ;
+    if (pick(0, 3) != 0) {
+      const std::int32_t w = pick(1, right - left + 1), h = pick(1, bottom - top + 1);
+      templ = Cut(*picture, pick(left, right - w + 1), pick(top, bottom - h + 1), w, h);
+    } else {
+      templ = RandomPicture(rng, pick(1, W), pick(1, H), 0, 255);
+    }
+    const int tolerance = pick(0, 1) ? 0 : 25;
+    const DibImagePtr crop = CropBitmap(picture.get(), left, top, right, bottom);
+    const Outcome plain = Plain(*crop, *templ, tolerance);
+    Point p{-7, -7};
+    const bool inRegion =
+        MatchTemplateIn(*picture, Rect{left, top, right + 1, bottom + 1}, *templ, tolerance, p);
+    found += plain.found;
+    ASSERT_EQ(inRegion, plain.found) << "case " << i;
+    ASSERT_EQ(p, plain.point) << "case " << i;
+  }
+  EXPECT_GT(found, 500);
+}
+
 }  // namespace
 }  // namespace kelvora
