@@ -13,12 +13,11 @@
 #include <system_error>
 #include <thread>
 
+#include "bench/TablePlay.h"
 #include "platform/x11/X11Desktop.h"
 #include "screen/Capture.h"
 #include "screen/GameScreen.h"
-#include "table/Game.h"
 #include "tests/support/Chromium.h"
-#include "tests/support/Http.h"
 #include "tests/support/Process.h"
 #include "tests/support/TableState.h"
 #include "tests/support/XvfbServer.h"
@@ -44,22 +43,6 @@ kelvora::WindowId BrowserWindow() {
   return kelvora::kNoWindow;
 }
 
-// Clicks on the served game, by the rules, until the table shows at least two cards.
-bool PlayToTable(int port) {
-  marivo::Game mirror(kSeed);
-  for (int step = 0; step < 40; ++step) {
-    const marivo::View& v = mirror.GetView();
-    if (v.kind == marivo::kKindTable && v.row[1].rank != 0) return true;
-    const auto points = mirror.CorrectClickPoints();
-    if (points.empty()) return false;
-    const std::string body =
-        "{\"x\":" + std::to_string(points[0].x) + ",\"y\":" + std::to_string(points[0].y) + "}";
-    if (kt::Http(port, "POST", "/click", body).status != 200) return false;
-    mirror.Click(points[0], 0);
-  }
-  return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -74,7 +57,8 @@ int main(int argc, char** argv) {
   kt::Child server({MARIVO_TABLE_BIN, "serve", "--port", "0", "--seed", std::to_string(kSeed)});
   const int port = kt::ReadServedPort(server);
   if (port <= 0) return Fail("marivo-table serve did not start");
-  if (!PlayToTable(port)) return Fail("the game never reached a table with cards");
+  if (!kelvora::bench::PlayToTable(port, kSeed))
+    return Fail("the game never reached a table with cards");
 
   const auto profile =
       std::filesystem::temp_directory_path() / ("kelvora_table_shot_" + std::to_string(::getpid()));
