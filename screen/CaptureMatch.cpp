@@ -215,11 +215,19 @@ bool MatchTemplatePlain(const DibImage& picture, const DibImage& templ, std::int
   if (picture.BitsPerPixel() != 24 || templ.BitsPerPixel() != 24)
     return MatchExactPalette(picture, templ, point);
   if (tolerance < 0) return false;  // no difference is at most a negative tolerance
+  // Pixel by pixel, channel by channel (blue, green, red), nothing skipped or widened.
   const Search s(picture, Whole(picture), templ,
                  static_cast<std::uint8_t>(std::min(tolerance, 255)));
   for (std::int32_t y = 0; y <= s.H - s.h; ++y)
-    for (std::int32_t x = 0; x <= s.W - s.w; ++x)
-      if (s.Holds(x, y)) return s.Found(x, y, point);
+    for (std::int32_t x = 0; x <= s.W - s.w; ++x) {
+      bool match = true;
+      for (std::int32_t r = 0; r < s.h && match; ++r) {
+        const std::uint8_t* t = s.templTop - r * s.templStride;
+        const std::uint8_t* p = s.Candidate(x, y) - r * s.pictureStride;
+        for (std::size_t i = 0; i < s.rowBytes && match; ++i) match = Near(p[i], t[i], s.t);
+      }
+      if (match) return s.Found(x, y, point);
+    }
   return false;
 }
 

@@ -22,7 +22,7 @@ bool MatchTemplateAt(const DibImage& picture, const DibImage& templ, std::int32_
 bool MatchTemplateIn(const DibImage& picture, const Rect& region, const DibImage& templ,
                      std::int32_t tolerance, Point& point);
 
-// The same search without the one-pixel test: every candidate compared row by row. The
+// The same search without the one-pixel test: every candidate compared pixel by pixel. The
 // reference the fast search must always agree with.
 bool MatchTemplatePlain(const DibImage& picture, const DibImage& templ, std::int32_t tolerance,
                         Point& point);
