@@ -1,8 +1,11 @@
-// Capture of a 1920 x 1080 area on an Xvfb of the benchmark's own, through MIT-SHM and through
-// XGetImage, beside a plain memcpy of the same number of bytes (the floor of any capture); and
-// the window queries that keep a locked game window.
+// Capture of a 1920 x 1080 area on an Xvfb of the benchmark's own, through MIT-SHM
+// (BM_Capture/shm) and through XGetImage (BM_Capture/getimage), beside a plain memcpy of the same
+// number of bytes (BM_Memcpy, the floor of any capture; it runs first, and each capture reports
+// its throughput as a share of memcpy's, memcpy_share); and the window queries that keep a
+// locked game window.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -43,6 +46,12 @@ CaptureBed& Bed() {
   return bed;
 }
 
+// The memcpy throughput of the last BM_Memcpy run, bytes per second (0: not run).
+double& MemcpyRate() {
+  static double rate = 0;
+  return rate;
+}
+
 void Capture(benchmark::State& state, bool shm) {
   CaptureBed& bed = Bed();
   if (!bed.desktop) {
@@ -55,18 +64,17 @@ void Capture(benchmark::State& state, bool shm) {
     return;
   }
   kelvora::ScreenService& screen = bed.desktop->Screen();
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     auto picture = screen.CaptureScreen(0, 0, kWidth - 1, kHeight - 1);
     benchmark::DoNotOptimize(picture);
   }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBytes));
-}
-
-void BM_Capture1920x1080_Shm(benchmark::State& state) {
-  Capture(state, true);
-}
-void BM_Capture1920x1080_XGetImage(benchmark::State& state) {
-  Capture(state, false);
+  if (MemcpyRate() > 0 && seconds > 0)
+    state.counters["memcpy_share"] =
+        static_cast<double>(state.iterations()) * kBytes / seconds / MemcpyRate();
 }
 
 // What the per-tick check of a locked game window costs in round trips to the server.
@@ -86,18 +94,32 @@ void BM_LockedWindowCheck(benchmark::State& state) {
   }
 }
 
-void BM_Memcpy1920x1080x3(benchmark::State& state) {
+void Memcpy(benchmark::State& state) {
   std::vector<char> from(kBytes, 1), to(kBytes);
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     std::memcpy(to.data(), from.data(), kBytes);
     benchmark::ClobberMemory();
   }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBytes));
+  if (seconds > 0) MemcpyRate() = static_cast<double>(state.iterations()) * kBytes / seconds;
 }
 
 }  // namespace
 
-BENCHMARK(BM_Capture1920x1080_Shm)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Capture1920x1080_XGetImage)->Unit(benchmark::kMillisecond)->UseRealTime();
+namespace {
+const bool registered = [] {
+  benchmark::RegisterBenchmark("BM_Memcpy", Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
+  benchmark::RegisterBenchmark("BM_Capture/shm", Capture, true)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+  benchmark::RegisterBenchmark("BM_Capture/getimage", Capture, false)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+  return true;
+}();
+}  // namespace
+
 BENCHMARK(BM_LockedWindowCheck)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_Memcpy1920x1080x3)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,6 +1,8 @@
-// Reading the game: ReadScreenState on a table screen in a locked 1280 x 1024 window, with the
-// window capture included, and its reading steps alone on the capture (capture excluded); the
-// capture alone; and one unlocked search phase over a 1920 x 1080 window that holds no anchor.
+// Reading the game on the simulated desktop: ReadScreenState on a table screen in a locked
+// 1280 x 1024 window (BM_ReadScreenStateLocked), with the window capture included (the
+// simulated screen's in-memory copy) and its reading steps alone on the capture (capture
+// excluded); the capture alone; and one unlocked search phase over a 1920 x 1080 window that
+// holds no anchor, capture included.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -33,7 +35,7 @@ void LockOnto(GameScreen& screen) {
   for (int i = 0; i < 7 && !TheScreenState().areaLocked; ++i) screen.FindGameArea();
 }
 
-void BM_ReadScreenState_CaptureIncluded(benchmark::State& state) {
+void ReadLockedCaptureIncluded(benchmark::State& state) {
   TableDesk t;
   ScopedPlatform scoped(t.desk.AsPlatform());
   ResetScreenState();
@@ -43,11 +45,10 @@ void BM_ReadScreenState_CaptureIncluded(benchmark::State& state) {
   if (!TheScreenState().areaLocked) state.SkipWithError("area not found");
   ResetScreenState();
 }
-BENCHMARK(BM_ReadScreenState_CaptureIncluded)->Unit(benchmark::kMicrosecond);
 
 // The same read without the capture and the anchor search: what ReadScreenState does on the
 // window capture once the area is found.
-void BM_ReadScreenState_CaptureExcluded(benchmark::State& state) {
+void ReadLockedCaptureExcluded(benchmark::State& state) {
   TableDesk t;
   ScopedPlatform scoped(t.desk.AsPlatform());
   ResetScreenState();
@@ -57,7 +58,15 @@ void BM_ReadScreenState_CaptureExcluded(benchmark::State& state) {
   if (!TheScreenState().areaLocked) state.SkipWithError("area not found");
   ResetScreenState();
 }
-BENCHMARK(BM_ReadScreenState_CaptureExcluded)->Unit(benchmark::kMicrosecond);
+const bool registered = [] {
+  benchmark::RegisterBenchmark("BM_ReadScreenStateLocked/capture_excluded",
+                               ReadLockedCaptureExcluded)
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("BM_ReadScreenStateLocked/capture_included",
+                               ReadLockedCaptureIncluded)
+      ->Unit(benchmark::kMicrosecond);
+  return true;
+}();
 
 void BM_CaptureWindow_1280x1024(benchmark::State& state) {
   TableDesk t;

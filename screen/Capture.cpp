@@ -179,6 +179,19 @@ bool FindTemplate(WindowId window, int templateId, Point& point, std::int32_t x1
 
 bool FindTemplate(WindowId window, const DibImage* templ, Point& point, std::int32_t x1,
                   std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t tolerance) {
+  // A rectangle wholly inside the window capture is searched where it lies: the same pixels as
+  // its crop, without the copy.
+  const DibImage* capture = TheCaptureState().windowCapture.get();
+  const WindowId root = RootWindow();
+  if (capture && !capture->Empty() && !(root != kNoWindow && window == root) && templ &&
+      !templ->Empty() && capture->BitsPerPixel() == 24 && templ->BitsPerPixel() == 24 && x1 >= 0 &&
+      y1 >= 0 && x1 <= x2 && y1 <= y2 && x2 < capture->Width() && y2 < capture->Height()) {
+    Point found;
+    if (!MatchTemplateIn(*capture, Rect{x1, y1, x2 + 1, y2 + 1}, *templ, tolerance, found))
+      return false;
+    point = Point{found.x + x1, found.y + y1};
+    return true;
+  }
   const DibImagePtr crop = CropCapture(window, x1, y1, x2, y2);
   if (!MatchTemplate(crop.get(), templ, point, tolerance)) return false;
   point.x += x1;

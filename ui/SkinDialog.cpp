@@ -44,8 +44,11 @@ CSkinDialog::~CSkinDialog() = default;
 
 bool CSkinDialog::SetStatusText(unsigned slot, const std::string& text, bool repaint) {
   if (slot >= kStatusSlots) return false;
+  // The same text again changes nothing on the screen: the search tick sets its status every
+  // half second, and repainting an unchanged slot each time was most of an idle program's work.
+  const bool changed = texts_[slot] != text;
   texts_[slot] = text;
-  if (repaint) {
+  if (repaint && changed) {
     const Rect& r = slots_[slot];
     RefreshRect(wxRect(r.left, r.top, r.Width(), r.Height()), true);
   }

@@ -29,8 +29,8 @@ class CSkinDialog : public wxFrame {
               const wxPoint& pos = wxDefaultPosition, long style = kSkinDialogStyle);
   ~CSkinDialog() override;
 
-  // Sets the text of status slot 0..5 (UTF-8); with repaint the slot's rectangle is redrawn.
-  // False, and nothing changes, for a slot above 5.
+  // Sets the text of status slot 0..5 (UTF-8); with repaint the slot's rectangle is redrawn when
+  // the text changed. False, and nothing changes, for a slot above 5.
   using wxFrame::SetStatusText;
   bool SetStatusText(unsigned slot, const std::string& text, bool repaint);
   // The text of a slot; empty above 5.

@@ -21,6 +21,10 @@ int main(int argc, char** argv) {
   }
   // The program reads and drives an X desktop; the toolkit must use the same one.
   setenv("GDK_BACKEND", "x11", 1);
+  // Nothing here draws with OpenGL. Left on, GDK opens the system's GL driver at start to
+  // choose visuals (on a machine without a GPU, Mesa with LLVM: some 50 MB resident). A
+  // setting of the user's own is kept.
+  setenv("GDK_GL", "disable", 0);
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) {
     // A Wayland session lets no program read or drive other windows; its X server (XWayland)

@@ -36,6 +36,8 @@ class XvfbServer {
   // ":N".
   const std::string& DisplayName() const { return displayName_; }
   int DisplayNumber() const { return displayNumber_; }
+  // The server's process id (-1 when it is not running).
+  pid_t ServerPid() const { return serverPid_; }
   bool HasWindowManager() const { return wmPid_ > 0; }
 
   // Starts openbox later (when the options did not ask for it); true once it is running.

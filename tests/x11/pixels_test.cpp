@@ -61,5 +61,32 @@ TEST(ConvertRow, ReadsEveryTrueColorLayout) {
   }
 }
 
+// The usual layout (32 bits, blue lowest, LSB first) over rows of every length up to a few
+// blocks of four pixels: each pixel's three low bytes, in order.
+TEST(ConvertRow, UsualLayoutKeepsEveryPixelOfLongRows) {
+  for (int width = 0; width <= 41; ++width) {
+    SCOPED_TRACE(width);
+    std::vector<char> data(static_cast<std::size_t>(width) * 4 + 4);
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 37 + 11);
+    XImage image{};
+    image.width = width;
+    image.height = 1;
+    image.bits_per_pixel = 32;
+    image.byte_order = LSBFirst;
+    image.red_mask = 0xFF0000;
+    image.green_mask = 0xFF00;
+    image.blue_mask = 0xFF;
+    image.data = data.data();
+    image.bytes_per_line = static_cast<int>(data.size());
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(width) * 3 + 3, 0xEE);
+    ConvertRow(image, 0, width, out.data());
+    std::vector<std::uint8_t> expected;
+    for (int x = 0; x < width; ++x)
+      for (int k = 0; k < 3; ++k) expected.push_back(static_cast<std::uint8_t>(data[x * 4 + k]));
+    expected.insert(expected.end(), {0xEE, 0xEE, 0xEE});  // nothing written past the row
+    EXPECT_EQ(out, expected);
+  }
+}
+
 }  // namespace
 }  // namespace kelvora::x11

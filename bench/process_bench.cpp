@@ -1,0 +1,164 @@
+// The real `kelvora` program's cost while it runs: its share of one core and its resident
+// memory, read from /proc, over a span of monitoring (the table's window on the screen, the game
+// found, auto-play off) and of searching (no game anywhere). Each run starts its own Xvfb with
+// openbox, the table (`marivo-table window`) when the game is to be found, and a copy of the
+// program in a folder of its own. The span is 60 s, or KELVORA_BENCH_PROCESS_SECONDS.
+// The X server's own share is reported beside it: it does the copying of every capture.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "platform/x11/X11Desktop.h"
+#include "screen/GameScreen.h"
+#include "tests/support/Process.h"
+#include "tests/support/XvfbServer.h"
+
+namespace kelvora {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+double SpanSeconds() {
+  if (const char* v = std::getenv("KELVORA_BENCH_PROCESS_SECONDS")) {
+    const double s = std::atof(v);
+    if (s > 0) return s;
+  }
+  return 60.0;
+}
+
+// User plus system CPU time of a process so far, in seconds; negative when it is gone.
+double CpuSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  if (!std::getline(in, text)) return -1;
+  // Fields after the command name in parentheses: state is field 3, utime 14, stime 15.
+  const std::size_t close = text.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream rest(text.substr(close + 2));
+  std::string field;
+  unsigned long long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && rest >> field; ++i) {
+    if (i == 14) utime = std::stoull(field);
+    if (i == 15) stime = std::stoull(field);
+  }
+  return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// Resident memory in MiB (VmRSS); negative when the process is gone.
+double ResidentMiB(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+  return -1;
+}
+
+// Whether Kelvora's own area search, run here on the same display, finds the table.
+bool TableFindable(const std::string& display) {
+  auto desktop = X11Desktop::Open(display.c_str());
+  if (!desktop) return false;
+  ScopedPlatform scoped(desktop->AsPlatform());
+  ResetScreenState();
+  GameScreen screen;
+  bool found = false;
+  for (int i = 0; i < 7 && !found; ++i) found = screen.FindGameArea();
+  ResetScreenState();
+  return found;
+}
+
+void KelvoraProcess(benchmark::State& state, bool withGame) {
+  if (!testing::XvfbServer::Available()) {
+    state.SkipWithError("Xvfb is not installed");
+    return;
+  }
+  testing::XvfbServer x({.width = 1280, .height = 1024, .windowManager = true});
+  if (!x.Ok()) {
+    state.SkipWithError(("Xvfb: " + x.Error()).c_str());
+    return;
+  }
+  char pattern[] = "/tmp/kelvora-bench-process-XXXXXX";
+  if (!::mkdtemp(pattern)) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const std::string dir = pattern;
+  const std::string binary = dir + "/kelvora";
+  std::error_code error;
+  fs::copy_file(KELVORA_BIN, binary, error);
+  fs::permissions(binary, fs::perms::owner_all, error);
+
+  pid_t table = -1;
+  if (withGame) {
+    table = x.Spawn({MARIVO_TABLE_BIN, "window", "--seed", "16"});
+    // The table right of where the program's window opens.
+    const bool placed = testing::WaitFor(
+        [&] {
+          return x.Run({"xdotool", "search", "--sync", "--onlyvisible", "--classname",
+                        "^marivo-table$", "windowmove", "300", "0"}) == 0;
+        },
+        15s);
+    if (!placed || !TableFindable(x.DisplayName())) {
+      testing::XvfbServer::StopProcess(table);
+      fs::remove_all(dir, error);
+      state.SkipWithError("the table did not show or cannot be found");
+      return;
+    }
+  }
+  const pid_t program = x.Spawn({binary}, {}, dir + "/log.txt");
+  const double span = SpanSeconds();
+  double cpu = 0, serverCpu = 0, peakMiB = 0, lastMiB = 0;
+  for (auto _ : state) {
+    // Start-up is not part of the span: the window shows and the first ticks run.
+    std::this_thread::sleep_for(5s);
+    const double cpu0 = CpuSeconds(program), server0 = CpuSeconds(x.ServerPid());
+    const auto start = std::chrono::steady_clock::now();
+    const auto end = start + std::chrono::duration<double>(span);
+    while (std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(
+          std::min<std::chrono::duration<double>>(1s, end - std::chrono::steady_clock::now()));
+      lastMiB = ResidentMiB(program);
+      peakMiB = std::max(peakMiB, lastMiB);
+    }
+    const double elapsed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpu1 = CpuSeconds(program), server1 = CpuSeconds(x.ServerPid());
+    if (cpu0 < 0 || cpu1 < 0) {
+      state.SkipWithError("kelvora exited during the span");
+      break;
+    }
+    cpu = 100.0 * (cpu1 - cpu0) / elapsed;
+    serverCpu = 100.0 * (server1 - server0) / elapsed;
+    state.SetIterationTime(elapsed);
+  }
+  testing::XvfbServer::StopProcess(program);
+  if (table > 0) testing::XvfbServer::StopProcess(table);
+  fs::remove_all(dir, error);
+  state.counters["cpu_percent"] = cpu;
+  state.counters["xserver_cpu_percent"] = serverCpu;
+  state.counters["rss_mib"] = lastMiB;
+  state.counters["rss_peak_mib"] = peakMiB;
+}
+
+const bool registered = [] {
+  benchmark::RegisterBenchmark("BM_KelvoraProcess/monitoring", KelvoraProcess, true)
+      ->Iterations(1)
+      ->UseManualTime()
+      ->Unit(benchmark::kSecond);
+  benchmark::RegisterBenchmark("BM_KelvoraProcess/searching", KelvoraProcess, false)
+      ->Iterations(1)
+      ->UseManualTime()
+      ->Unit(benchmark::kSecond);
+  return true;
+}();
+
+}  // namespace
+}  // namespace kelvora
