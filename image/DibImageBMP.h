@@ -20,7 +20,9 @@ class DibImageBMP : public DibImage {
 // absurd size or offset, unsupported depth or compression) gives nullptr and a reason in
 // *error; nothing is read outside data.
 DibImagePtr DecodeBmp(const std::uint8_t* data, std::size_t size, std::string* error = nullptr);
-// The same for a file on disk; a missing or unreadable file gives nullptr.
-DibImagePtr ReadBmpFile(const std::string& path, std::string* error = nullptr);
+// The same for a file on disk; a missing or unreadable file, anything but a regular file (a
+// pipe is never waited on) and a file of more than maxBytes give nullptr.
+DibImagePtr ReadBmpFile(const std::string& path, std::string* error = nullptr,
+                        std::uint64_t maxBytes = UINT64_MAX);
 
 }  // namespace kelvora

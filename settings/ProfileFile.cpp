@@ -137,6 +137,8 @@ FileRead ReadWholeFile(const std::string& path, std::string& out) {
   if (fd.get() < 0) return errno == ENOENT ? FileRead::Missing : FileRead::Failed;
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return FileRead::Failed;
+  // No settings file is anywhere near the cap; a larger one is not ours to load (or replace).
+  if (static_cast<std::uint64_t>(st.st_size) > kMaxProfileFileBytes) return FileRead::Failed;
   char buf[65536];
   for (;;) {
     ssize_t n = ::read(fd.get(), buf, sizeof buf);
@@ -147,6 +149,11 @@ FileRead ReadWholeFile(const std::string& path, std::string& out) {
     }
     if (n == 0) break;
     out.append(buf, static_cast<std::size_t>(n));
+    // A file that grows while it is read stops at the cap as well.
+    if (out.size() > kMaxProfileFileBytes) {
+      out.clear();
+      return FileRead::Failed;
+    }
   }
   return FileRead::Ok;
 }

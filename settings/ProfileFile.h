@@ -7,6 +7,7 @@
 // when the file exists but cannot be read or is not writable, or when the folder takes no new
 // file and the file does not exist yet. A file the user may write in a folder that takes no new
 // file is updated in place and synced.
+#include <cstddef>
 #include <string>
 
 namespace kelvora {
@@ -19,7 +20,11 @@ bool ProfileWriteString(const std::string& section, const std::string& key,
                         const std::string& value, const std::string& path);
 
 enum class FileRead { Ok, Missing, Failed };
-// The whole file as bytes.
+// The largest file the profile functions read: a larger one reads as unreadable, so its values
+// are the defaults and no write replaces it.
+inline constexpr std::size_t kMaxProfileFileBytes = 1 << 20;
+// The whole file as bytes; only a regular file of at most kMaxProfileFileBytes, and never
+// waiting for a writer (a pipe in the file's place reads as Failed at once).
 FileRead ReadWholeFile(const std::string& path, std::string& out);
 // Replaces path with text through a temporary file in the same folder and a rename (in place
 // when the folder takes no new file). The mode of an existing file is kept; a new file gets

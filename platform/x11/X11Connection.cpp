@@ -23,6 +23,7 @@ struct X11ErrorState {
   std::vector<Entry> displays;
   XErrorHandler foreignError = nullptr;
   XIOErrorHandler foreignIOError = nullptr;
+  bool announcedLoss = false;  // the one line about a lost server is written
 
   Entry* Find(Display* dpy) {
     for (auto& e : displays) {
@@ -56,11 +57,14 @@ int OnIOError(Display* dpy) {
   XIOErrorHandler forward = nullptr;
   {
     std::lock_guard lock(s.mutex);
+    // One line for the lost server, whichever connection notices first: ours (the process
+    // goes on, the services answer empty) or the toolkit's (whose handler ends the process).
+    if (!s.announcedLoss) {
+      std::fprintf(stderr, "kelvora: lost the connection to the X server %s\n", DisplayString(dpy));
+      std::fflush(stderr);
+      s.announcedLoss = true;
+    }
     if (auto* e = s.Find(dpy)) {
-      if (!e->lost) {
-        std::fprintf(stderr, "kelvora: lost the connection to the X server %s\n",
-                     DisplayString(dpy));
-      }
       e->lost = true;
       return 0;
     }

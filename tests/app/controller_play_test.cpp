@@ -1,6 +1,6 @@
 // The controller plays the reference table game after game on the simulated desktop; the
 // table's oracle judges every click.
-#include "ControllerFixture.h"
+#include "tests/support/ControllerFixture.h"
 
 namespace kelvora {
 namespace {

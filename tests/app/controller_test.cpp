@@ -1,7 +1,7 @@
 // The play controller's timers and rules on the simulated desktop with the reference table.
 #include <regex>
 
-#include "ControllerFixture.h"
+#include "tests/support/ControllerFixture.h"
 #include "app/ElapsedClock.h"
 
 namespace kelvora {
