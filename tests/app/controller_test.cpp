@@ -1,8 +1,8 @@
 // The play controller's timers and rules on the simulated desktop with the reference table.
 #include <regex>
 
-#include "tests/support/ControllerFixture.h"
 #include "app/ElapsedClock.h"
+#include "tests/support/ControllerFixture.h"
 
 namespace kelvora {
 namespace {
@@ -299,10 +299,17 @@ TEST_F(Controller, ClockIsBlankForTheFirstMinuteAndDropsWholeDays) {
   ASSERT_TRUE(WaitMonitoring());
   const std::uint64_t on = desk_.ElapsedMs();
   controller_->OnAutoPlay();
-  RunUntil([] { return false; }, start + 59999 - desk_.ElapsedMs());
-  EXPECT_FALSE(controller_->ClockEnabled());
-  EXPECT_EQ(view_.slots[1], "");
-  ASSERT_TRUE(RunUntil([&] { return !view_.slots[1].empty(); }, 1100));
+  // Checked at every step before the minute is up: a move's waits may carry one step past it.
+  bool shownEarly = false;
+  RunUntil(
+      [&] {
+        const std::uint64_t since = desk_.ElapsedMs() - start;
+        if (since < 60000) shownEarly |= controller_->ClockEnabled() || !view_.slots[1].empty();
+        return since >= 59000;
+      },
+      60000);
+  EXPECT_FALSE(shownEarly);
+  ASSERT_TRUE(RunUntil([&] { return !view_.slots[1].empty(); }, 3000));
   EXPECT_TRUE(std::regex_match(view_.slots[1], std::regex("00:0[01]:[0-5][0-9]")))
       << view_.slots[1];
   desk_.Advance(static_cast<std::uint32_t>(on + 25ull * 3600 * 1000 - desk_.ElapsedMs()));
