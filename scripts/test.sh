@@ -18,4 +18,5 @@ for i in $(seq 300); do
 done
 
 cd "$root/build/release"
-ctest --output-on-failure -j2 "$@"
+# The set-up above installed everything the real-X and browser tests need: a skip there is a fault.
+KELVORA_REQUIRE_ALL=1 ctest --output-on-failure -j2 "$@"
