@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The whole test suite: installs what is missing, builds, runs every test (unit, simulated
 # desktop, real X on displays the tests start themselves, browser; arguments go to that ctest),
-# then again under the
-# sanitizers: the unit and simulated-desktop tests with AddressSanitizer (leaks included) and
-# UndefinedBehaviorSanitizer, and every test with threads of its own under ThreadSanitizer. Any
-# sanitizer report fails the run. Each stage prints its wall time.
+# then under the sanitizers: the unit and simulated-desktop tests with AddressSanitizer (leaks
+# included) and UndefinedBehaviorSanitizer, every test with threads of its own under
+# ThreadSanitizer, and each libFuzzer target for a short while after replaying its corpus
+# (scripts/fuzz.sh; KELVORA_FUZZ_SECONDS, default 30). Any sanitizer report fails the run. Each
+# stage prints its wall time.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 start=$SECONDS
@@ -50,3 +51,7 @@ done
 "$tsan/bin/ticker_download_test" --gtest_brief=1
 "$tsan/bin/app_sim_test" --gtest_brief=1 --gtest_filter=-ControllerPlay.HundredGamesInARowByTheRules:Controller.DeferredMoveAfterAutoPlayWasSwitchedOffPlaysNothing
 stage "threaded tests under ThreadSanitizer"
+
+"$root/scripts/fuzz.sh" "${KELVORA_FUZZ_SECONDS:-30}"
+(cd "$root/build/fuzz" && ctest -L fuzz --output-on-failure)
+stage "fuzzing"
