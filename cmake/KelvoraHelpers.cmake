@@ -11,21 +11,27 @@ function(kelvora_embed_bitmaps target dir)
   target_sources(${target} PRIVATE ${out})
 endfunction()
 
-# kelvora_add_test(name LABEL unit|sim|realx|browser SOURCES ... [LIBS ...] [WHOLE])
-# LABEL unit and sim register each test case with CTest; realx and browser register the
-# binary as one test, since those start a display of their own once per process.
+# kelvora_add_test(name LABEL unit|sim|realx|browser SOURCES ... [LIBS ...] [TIMEOUT s])
+# LABEL unit and sim register each test case with CTest (a case that calls GTEST_SKIP is
+# reported as skipped); realx and browser register the binary as one test, since those start a
+# display of their own once per process, and link kelvora_whole_binary_main: a binary in which a
+# test skipped exits 77, reported as skipped (a failure when KELVORA_REQUIRE_ALL=1).
+# Every test executable of the labels unit and sim is listed in the global property
+# KELVORA_UNIT_SIM_TESTS (built together by the target kelvora_unit_sim_tests).
 function(kelvora_add_test name)
   cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE kelvora_core GTest::gtest GTest::gtest_main GTest::gmock ${T_LIBS})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 600)
   endif()
   if(T_LABEL STREQUAL "unit" OR T_LABEL STREQUAL "sim")
+    target_link_libraries(${name} PRIVATE kelvora_core GTest::gtest GTest::gtest_main GTest::gmock ${T_LIBS})
     gtest_discover_tests(${name} PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT} DISCOVERY_TIMEOUT 60)
+    set_property(GLOBAL APPEND PROPERTY KELVORA_UNIT_SIM_TESTS ${name})
   else()
+    target_link_libraries(${name} PRIVATE kelvora_core GTest::gtest kelvora_whole_binary_main GTest::gmock ${T_LIBS})
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT})
+    set_tests_properties(${name} PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT} SKIP_RETURN_CODE 77)
   endif()
 endfunction()
 

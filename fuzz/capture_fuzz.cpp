@@ -1,10 +1,13 @@
-// Feeds arbitrary rectangles, colours and tolerances to the capture primitives over small
-// pictures of arbitrary content; any access outside a picture is caught by the sanitizers.
+// Feeds arbitrary sizes, rectangles (the borders of a search), colours and tolerances to the
+// capture primitives (MatchTemplate and FindTemplate among them) over small pictures of
+// arbitrary content; any access outside a picture is caught by the sanitizers, and a find
+// always lies within the picture.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
+#include "fuzz/FuzzInput.h"
 #include "resources/ResourceTable.h"
 #include "screen/Capture.h"
 
@@ -17,37 +20,25 @@ const ResourceBitmap* FindResourceBitmap(int) {
 
 namespace {
 
-struct Input {
-  const std::uint8_t* data;
-  std::size_t size;
-  std::uint8_t Byte() {
-    if (!size) return 0;
-    --size;
-    return *data++;
-  }
-  std::int32_t Int() {
-    // Mostly small values near the picture, sometimes extreme ones.
-    const std::uint8_t kind = Byte();
-    if (kind < 200) return static_cast<std::int32_t>(kind % 40) - 10;
-    std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v = v << 8 | Byte();
-    return static_cast<std::int32_t>(v);
-  }
-};
-
-kelvora::DibImagePtr Picture(Input& in) {
-  const int w = 1 + in.Byte() % 24, h = 1 + in.Byte() % 24;
+// A picture of 0..32 x 0..32 pixels (nullptr for an empty size) of arbitrary content.
+kelvora::DibImagePtr Picture(kelvora::fuzz::FuzzInput& in) {
+  const int w = in.Byte() % 33, h = in.Byte() % 33;
   kelvora::DibImagePtr p = kelvora::MakePicture(w, h);
+  if (!p) return p;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) p->WritePixel(x, y, kelvora::Rgb(in.Byte() & 0xC0, 0, 0));
   return p;
+}
+
+bool Inside(const kelvora::DibImage* picture, kelvora::Point p) {
+  return picture && p.x >= 0 && p.y >= 0 && p.x < picture->Width() && p.y < picture->Height();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kelvora;
-  Input in{data, size};
+  fuzz::FuzzInput in(data, size);
   DibImagePtr picture = Picture(in);
   DibImagePtr templ = Picture(in);
   const std::uint32_t colour = Rgb(in.Byte(), in.Byte(), in.Byte());
@@ -55,15 +46,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::int32_t tolerance = in.Int();
   Point p{-5, -5};
-  if (MatchTemplate(picture.get(), templ.get(), p, tolerance)) {
-    if (p.x < 0 || p.y < 0 || p.x >= picture->Width() || p.y >= picture->Height()) std::abort();
-  }
-  if (FindColourPixel(picture.get(), colour, p, x1, y1, x2, y2, in.Byte() & 1, tolerance)) {
-    if (p.x < 0 || p.y < 0 || p.x >= picture->Width() || p.y >= picture->Height()) std::abort();
-  }
+  if (MatchTemplate(picture.get(), templ.get(), p, tolerance) && !Inside(picture.get(), p))
+    std::abort();
+  if (FindColourPixel(picture.get(), colour, p, x1, y1, x2, y2, in.Byte() & 1, tolerance) &&
+      !Inside(picture.get(), p))
+    std::abort();
   DibImagePtr crop = CropBitmap(picture.get(), x1, y1, x2, y2);
-  if (crop && (crop->Width() != x2 - x1 + 1 || crop->Height() != y2 - y1 + 1)) std::abort();
+  if (crop &&
+      (crop->Width() != std::int64_t{x2} - x1 + 1 || crop->Height() != std::int64_t{y2} - y1 + 1))
+    std::abort();
+  // The search within borders of the window capture (beyond its edge the capture reads black):
+  // a find lies within the borders.
   TheCaptureState().windowCapture = std::move(picture);
+  if (FindTemplate(42, templ.get(), p, x1, y1, x2, y2, tolerance) &&
+      (p.x < x1 || p.y < y1 || p.x > x2 || p.y > y2))
+    std::abort();
   CountColourPixels(42, colour, x1, y1, x2, y2, in.Int());
   DibImagePtr binary;
   BinariseBitmap(crop.get(), colour, 0, binary, in.Int());

@@ -45,8 +45,11 @@ void SeedRandomFromClock() {
   Platform& p = ThePlatform();
   if (!p.random || !p.clock) return;
   const std::tm t = p.clock->LocalTime();
-  const std::uint32_t seconds = static_cast<std::uint32_t>(
-      t.tm_sec + 60 * (t.tm_min + 60 * (t.tm_hour + 24 * (t.tm_yday + 366 * t.tm_year))));
+  // A count of seconds that wraps around in 32 bits (this century's is beyond the int range).
+  const auto u = [](int field) { return static_cast<std::uint32_t>(field); };
+  const std::uint32_t seconds =
+      u(t.tm_sec) +
+      60u * (u(t.tm_min) + 60u * (u(t.tm_hour) + 24u * (u(t.tm_yday) + 366u * u(t.tm_year))));
   // The ticks tell apart two starts within the same second.
   p.random->Seed(seconds * 1000u + p.clock->TickCount());
 }

@@ -35,9 +35,10 @@ std::vector<std::int32_t> GlyphCode(const DibImage& glyph, std::uint32_t paper) 
 
 namespace {
 
-// Sum of the ink runs (2nd, 4th, ... of every row) of a code.
-std::int32_t InkOf(const std::int32_t* c) {
-  std::int32_t sum = 0;
+// Sum of the ink runs (2nd, 4th, ... of every row) of a code; 64 bits, so that no code of a
+// glyph table, however malformed, overflows it.
+std::int64_t InkOf(const std::int32_t* c) {
+  std::int64_t sum = 0;
   std::size_t index = 0;  // run index within the row
   for (; *c >= 0; ++c) {
     if (*c == 0) {
@@ -53,8 +54,8 @@ std::int32_t InkOf(const std::int32_t* c) {
 }  // namespace
 
 std::int32_t GlyphScore(const std::int32_t* s, const std::int32_t* t) {
-  const std::int32_t inkS = InkOf(s), inkT = InkOf(t);
-  std::int32_t overlap = 0;
+  const std::int64_t inkS = InkOf(s), inkT = InkOf(t);
+  std::int64_t overlap = 0;  // at most the smaller ink sum
   // Row by row, while both codes have rows left.
   while (*s > 0 && *t > 0) {
     std::int32_t remS = *s, remT = *t;
@@ -81,14 +82,16 @@ std::int32_t GlyphScore(const std::int32_t* s, const std::int32_t* t) {
     if (*s == 0) ++s;
     if (*t == 0) ++t;
   }
-  const std::int32_t d = std::max(inkS, inkT);
-  return d == 0 ? 0 : (100 * overlap) / d;
+  const std::int64_t d = std::max(inkS, inkT);
+  return d == 0 ? 0 : static_cast<std::int32_t>((100 * overlap) / d);
 }
 
 char GlyphCharacter(std::int32_t closing) {
   if (closing == -9999) return '0';
   if (closing <= -1 && closing >= -9) return static_cast<char>('0' - closing);
-  return static_cast<char>(-closing);
+  // Negated in unsigned arithmetic: a malformed table's most negative number has no int
+  // negation.
+  return static_cast<char>(0u - static_cast<std::uint32_t>(closing));
 }
 
 std::int32_t GlyphClosing(char c) {

@@ -3,6 +3,7 @@
 set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
+  clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev libopencv-core-dev libopencv-imgproc-dev
   libx11-dev libxext-dev libxtst-dev
   libwxgtk3.2-dev libcanberra-dev libcurl4-openssl-dev libssl-dev libfreetype-dev
