@@ -39,11 +39,11 @@ tsan="$root/build/tsan"
 cmake -S "$root" -B "$tsan" "${sanitized[@]}" -DKELVORA_TSAN=ON >/dev/null
 cmake --build "$tsan" --target engine_stress_test engine_exit_check ticker_download_test app_sim_test
 "$tsan/bin/engine_stress_test" --gtest_brief=1
-# Exiting while a detached search runs: any report (exit code 66) fails the run.
-for i in $(seq 300); do
-  TSAN_OPTIONS="$TSAN_OPTIONS exitcode=66" "$tsan/bin/engine_exit_check" ||
-    { echo "engine_exit_check: run $i failed under ThreadSanitizer"; exit 1; }
-done
+# Exiting while a detached search runs, two runs at a time: any report (exit code 66) fails
+# the run and stops the rest.
+seq 300 | TSAN_OPTIONS="$TSAN_OPTIONS exitcode=66" xargs -P2 -I{} sh -c \
+  '"$0" || { echo "engine_exit_check: run {} failed under ThreadSanitizer"; exit 255; }' \
+  "$tsan/bin/engine_exit_check"
 # The ticker's download worker, and the play controller with a search on the engine's thread.
 # Left to the plain and AddressSanitizer runs: the hundred-games run (it only repeats), and the
 # deferred move, which needs a search still running when the step reads it; ThreadSanitizer
