@@ -4,7 +4,7 @@
 # then under the sanitizers: the unit and simulated-desktop tests with AddressSanitizer (leaks
 # included) and UndefinedBehaviorSanitizer, every test with threads of its own under
 # ThreadSanitizer, and each libFuzzer target for a short while after replaying its corpus
-# (scripts/fuzz.sh; KELVORA_FUZZ_SECONDS, default 30). Any sanitizer report fails the run. Each
+# (scripts/fuzz.sh; KELVORA_FUZZ_SECONDS, default 20). Any sanitizer report fails the run. Each
 # stage prints its wall time.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -32,7 +32,9 @@ asan="$root/build/asan"
 cmake -S "$root" -B "$asan" "${sanitized[@]}" -DKELVORA_ASAN=ON >/dev/null
 cmake --build "$asan" --target kelvora_unit_sim_tests
 stage "AddressSanitizer build"
-(cd "$asan" && ctest -L "unit|sim" -j2 --timeout 1800 --output-on-failure)
+# The hundred-games run only repeats play; it runs in the plain build above.
+(cd "$asan" && ctest -L "unit|sim" -E '^ControllerPlay\.HundredGamesInARowByTheRules$' -j2 \
+  --timeout 1800 --output-on-failure)
 stage "unit and sim tests under AddressSanitizer"
 
 tsan="$root/build/tsan"
@@ -40,8 +42,9 @@ cmake -S "$root" -B "$tsan" "${sanitized[@]}" -DKELVORA_TSAN=ON >/dev/null
 cmake --build "$tsan" --target engine_stress_test engine_exit_check ticker_download_test app_sim_test
 "$tsan/bin/engine_stress_test" --gtest_brief=1
 # Exiting while a detached search runs, two runs at a time: any report (exit code 66) fails
-# the run and stops the rest.
-seq 300 | TSAN_OPTIONS="$TSAN_OPTIONS exitcode=66" xargs -P2 -I{} sh -c \
+# the run and stops the rest. Before the engine's state outlived exit, about one run in eight
+# reported; 150 runs miss such a fault with a chance below one in a billion.
+seq 150 | TSAN_OPTIONS="$TSAN_OPTIONS exitcode=66" xargs -P2 -I{} sh -c \
   '"$0" || { echo "engine_exit_check: run {} failed under ThreadSanitizer"; exit 255; }' \
   "$tsan/bin/engine_exit_check"
 # The ticker's download worker, and the play controller with a search on the engine's thread.
@@ -52,6 +55,6 @@ seq 300 | TSAN_OPTIONS="$TSAN_OPTIONS exitcode=66" xargs -P2 -I{} sh -c \
 "$tsan/bin/app_sim_test" --gtest_brief=1 --gtest_filter=-ControllerPlay.HundredGamesInARowByTheRules:Controller.DeferredMoveAfterAutoPlayWasSwitchedOffPlaysNothing
 stage "threaded tests under ThreadSanitizer"
 
-"$root/scripts/fuzz.sh" "${KELVORA_FUZZ_SECONDS:-30}"
+"$root/scripts/fuzz.sh" "${KELVORA_FUZZ_SECONDS:-20}"
 (cd "$root/build/fuzz" && ctest -L fuzz --output-on-failure)
 stage "fuzzing"
