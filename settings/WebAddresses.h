@@ -13,7 +13,7 @@ struct WebAddresses {
   std::string gameSite;      // "https://host[:port]", no trailing '/'
   std::string makerSite;     // likewise
   std::string supportSite;   // likewise
-  std::string supportEmail;  // a plain addr-spec, local@domain
+  std::string supportEmail;  // a plain local@domain address
 
   bool operator==(const WebAddresses&) const = default;
 };
