@@ -7,12 +7,12 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/KelvoraProcess.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/XTools.h"
 #include "tests/support/XvfbServer.h"
@@ -23,7 +23,6 @@ namespace {
 using testing::ScopedDisplayEnv;
 using testing::Shell;
 using testing::Slurp;
-using testing::TempDir;
 using testing::WaitFor;
 using testing::WriteText;
 using testing::XvfbOptions;
@@ -51,21 +50,18 @@ class ProgramMenu : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(server_->Ok()) << server_->Error();
-    const std::string bin = dir_.Path() + "bin";
+    ASSERT_TRUE(program_.Ok());
+    const std::string bin = program_.Folder() + "bin";
     ASSERT_EQ(mkdir(bin.c_str(), 0700), 0);
     WriteText(bin + "/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + Opened() + "'\n");
     ASSERT_EQ(chmod((bin + "/xdg-open").c_str(), 0700), 0);
-    const std::string app = dir_.Path() + "kelvora";
-    std::ifstream from(KELVORA_BIN, std::ios::binary);
-    std::ofstream(app, std::ios::binary) << from.rdbuf();
-    ASSERT_EQ(chmod(app.c_str(), 0700), 0);
-    WriteText(dir_.File("Orvanti.ini"),
-              "[GENERAL]\nAlwaysOnTop:=0\n[SOUND]\nPlaySoundOnStart2:=0\n"
-              "[WEB]\nGameSite:=http://127.0.0.1:8080\nMakerSite:=https://maker.example.net/\n"
-              "SupportSite:=https://help.example.net\nSupportEmail:=bugs@example.net\n");
+    program_.WriteIni(
+        "[GENERAL]\nAlwaysOnTop:=0\n[SOUND]\nPlaySoundOnStart2:=0\n"
+        "[WEB]\nGameSite:=http://127.0.0.1:8080\nMakerSite:=https://maker.example.net/\n"
+        "SupportSite:=https://help.example.net\nSupportEmail:=bugs@example.net\n");
     // The desktop's default handler for web and mail addresses is the stand-in too, in a
     // private XDG configuration (the toolkit asks the desktop first, then xdg-open).
-    const std::string config = dir_.Path() + "config", data = dir_.Path() + "data";
+    const std::string config = program_.Folder() + "config", data = program_.Folder() + "data";
     ASSERT_EQ(mkdir(config.c_str(), 0700), 0);
     ASSERT_EQ(mkdir(data.c_str(), 0700), 0);
     ASSERT_EQ(mkdir((data + "/applications").c_str(), 0700), 0);
@@ -81,19 +77,14 @@ class ProgramMenu : public ::testing::Test {
               "x-scheme-handler/https=kelvora-test-opener.desktop\n"
               "x-scheme-handler/mailto=kelvora-test-opener.desktop\n");
     const char* path = std::getenv("PATH");
-    pid_ = server_->Spawn({app},
-                          {"PATH=" + bin + ":" + (path ? path : "/usr/bin:/bin"),
-                           "XDG_CONFIG_HOME=" + config, "XDG_DATA_HOME=" + data},
-                          dir_.File("log.txt"));
-    ASSERT_GT(pid_, 0);
-    ASSERT_TRUE(WaitFor([&] { return !Window("^Kelvora 3.2 - Zentro version$").empty(); },
-                        std::chrono::seconds(15)));
-  }
-  void TearDown() override {
-    if (pid_ > 0) XvfbServer::StopProcess(pid_);
+    ASSERT_TRUE(
+        program_.Start(*server_, {.env = {"PATH=" + bin + ":" + (path ? path : "/usr/bin:/bin"),
+                                          "XDG_CONFIG_HOME=" + config, "XDG_DATA_HOME=" + data},
+                                  .timeout = std::chrono::seconds(15)}))
+        << program_.Said();
   }
 
-  std::string Opened() const { return dir_.File("opened.txt"); }
+  std::string Opened() const { return program_.File("opened.txt"); }
   static std::string Window(const std::string& title) {
     const std::string ids = Shell("xdotool search --name '" + title + "' 2>/dev/null");
     return ids.substr(0, ids.find('\n'));
@@ -101,7 +92,7 @@ class ProgramMenu : public ::testing::Test {
   // Opens the menu bar with F10, walks to menu `right` steps to the right (negative: left,
   // wrapping) and chooses its item `item` (0 is the first) with the arrow keys.
   void Choose(int right, int item) {
-    const std::string main = Window("^Kelvora 3.2 - Zentro version$");
+    const std::string main = Window(testing::kKelvoraTitle);
     Shell("xdotool windowactivate --sync " + main + " 2>/dev/null");
     std::string keys = "F10";
     for (int i = 0; i < right; ++i) keys += " Right";
@@ -113,8 +104,7 @@ class ProgramMenu : public ::testing::Test {
 
   static inline std::unique_ptr<XvfbServer> server_;
   static inline std::unique_ptr<ScopedDisplayEnv> display_;
-  TempDir dir_;
-  pid_t pid_ = -1;
+  testing::KelvoraProcess program_;
 };
 
 TEST_F(ProgramMenu, EveryItemOpensItsPageOrWindow) {
@@ -141,7 +131,7 @@ TEST_F(ProgramMenu, EveryItemOpensItsPageOrWindow) {
     ++count;
     const bool opened = WaitFor([&] { return Lines(Slurp(Opened())).size() >= count; });
     if (!opened) server_->Screenshot("program_menu_failed.png");
-    ASSERT_TRUE(opened) << Slurp(dir_.File("log.txt"));
+    ASSERT_TRUE(opened) << program_.Said();
     const auto lines = Lines(Slurp(Opened()));
     ASSERT_EQ(lines.size(), count);
     EXPECT_EQ(lines.back(), c.url);

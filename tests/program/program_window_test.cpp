@@ -3,12 +3,9 @@
 // and driven with XTest clicks. Each test runs a copy of the program in a folder of its own,
 // with the settings file it needs beside it.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -19,6 +16,7 @@
 
 #include "platform/x11/X11Desktop.h"
 #include "settings/SaveSettings.h"
+#include "tests/support/KelvoraProcess.h"
 #include "tests/support/Process.h"
 #include "tests/support/TableState.h"
 #include "tests/support/WebServer.h"
@@ -30,7 +28,6 @@
 namespace kelvora {
 namespace {
 
-namespace fs = std::filesystem;
 using Geometry = testing::WindowBox;
 using testing::ScopedDisplayEnv;
 using testing::Shell;
@@ -38,8 +35,6 @@ using testing::WaitFor;
 using testing::WindowGeometry;
 using testing::XvfbOptions;
 using testing::XvfbServer;
-
-constexpr const char* kTitle = "^Kelvora 3.2 - Zentro version$";
 
 class ProgramDisplay : public ::testing::Environment {
  public:
@@ -73,30 +68,22 @@ std::string Property(unsigned long id, const std::string& name) {
 class Program : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/kelvora-program-XXXXXX";
-    ASSERT_TRUE(mkdtemp(pattern));
-    dir_ = pattern;
-    binary_ = dir_ + "/kelvora";
-    fs::copy_file(KELVORA_BIN, binary_);
-    fs::permissions(binary_, fs::perms::owner_all);
+    ASSERT_TRUE(program_.Ok());
     settings_.PlaySoundOnStart = false;
   }
   void TearDown() override {
-    if (pid_ > 0) XvfbServer::StopProcess(pid_);
     if (trayPid_ > 0) XvfbServer::StopProcess(trayPid_);
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
   }
 
   // Writes the settings file beside the copy and starts it; true once its window shows.
   bool Start() {
     struct Folder : SystemService {
       std::string dir;
-      std::string ExecutableDir() override { return dir + "/"; }
+      std::string ExecutableDir() override { return dir; }
       void PlaySoundFile(const std::string&) override {}
       void OpenUrl(const std::string&) override {}
     } folder;
-    folder.dir = dir_;
+    folder.dir = program_.Folder();
     Platform platform = ThePlatform();
     platform.system = &folder;
     {
@@ -105,25 +92,14 @@ class Program : public ::testing::Test {
     }
     // The maker's site on loopback: a test's own server, else a port where nothing listens, so
     // that no test reaches out of the machine for the news.
-    std::ofstream(dir_ + "/Orvanti.ini", std::ios::app)
-        << "[WEB]\nMakerSite:=" << (makerSite_.empty() ? "http://127.0.0.1:9" : makerSite_) << "\n";
-    pid_ = ProgramDisplay::server->Spawn({binary_}, {}, dir_ + "/log.txt");
-    if (pid_ <= 0) return false;
-    return WaitFor(
-        [&] {
-          const auto ids =
-              testing::WindowIds(Shell(std::string("xdotool search --name '") + kTitle + "'"));
-          for (unsigned long id : ids) {
-            const auto g = WindowGeometry(id);
-            if (g && g->viewable) {
-              window_ = id;
-              start_ = *g;
-              return true;
-            }
-          }
-          return false;
-        },
-        std::chrono::seconds(15));
+    std::ofstream(program_.File("Orvanti.ini"), std::ios::app)
+        << (makerSite_.empty() ? std::string(testing::kNoNewsIni)
+                               : "[WEB]\nMakerSite:=" + makerSite_ + "\n");
+    if (!program_.Start(*ProgramDisplay::server, {.timeout = std::chrono::seconds(15)}))
+      return false;
+    window_ = program_.Window();
+    start_ = Now();
+    return true;
   }
 
   Geometry Now() { return WindowGeometry(window_).value_or(Geometry{}); }
@@ -182,10 +158,10 @@ class Program : public ::testing::Test {
       ProgramDisplay::server->Screenshot(std::string(shots) + "/" + name + ".png");
   }
 
+  testing::KelvoraProcess program_;
   SettingsValues settings_;
   std::string makerSite_;
-  std::string dir_, binary_;
-  pid_t pid_ = -1, trayPid_ = -1;
+  pid_t trayPid_ = -1;
   unsigned long window_ = 0;
   Geometry start_;
 };
@@ -356,8 +332,8 @@ TEST_F(Program, MinimiseGoesToTheTrayAndADoubleClickRestores) {
     for (unsigned long id :
          testing::WindowIds(Shell("xdotool search --onlyvisible --class trayer")))
       if (auto g = WindowGeometry(id)) trays.push_back(*g);
-    for (unsigned long id :
-         testing::WindowIds(Shell("xdotool search --pid " + std::to_string(pid_) + " ''"))) {
+    for (unsigned long id : testing::WindowIds(
+             Shell("xdotool search --pid " + std::to_string(program_.Pid()) + " ''"))) {
       const auto g = WindowGeometry(id);
       if (!g || !g->viewable || g->width < 8 || g->height < 8) continue;
       for (const Geometry& t : trays)

@@ -1,0 +1,98 @@
+#include "tests/support/KelvoraProcess.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "tests/support/XvfbServer.h"
+
+namespace kelvora::testing {
+
+namespace fs = std::filesystem;
+
+KelvoraProcess::KelvoraProcess(const std::string& binary) {
+  if (!dir_.Ok()) return;
+  binary_ = dir_.File("kelvora");
+  std::error_code error;
+  fs::copy_file(binary, binary_, error);
+  ok_ = !error && ::chmod(binary_.c_str(), 0700) == 0;
+}
+
+KelvoraProcess::~KelvoraProcess() {
+  Stop();
+}
+
+void KelvoraProcess::WriteIni(const std::string& text) const {
+  WriteText(File("Orvanti.ini"), text);
+}
+
+bool KelvoraProcess::Start(const XvfbServer& server, const KelvoraStart& how) {
+  if (!ok_ || pid_ > 0) return false;
+  display_ = server.DisplayName();
+  std::vector<std::string> argv{binary_};
+  if (how.asOrdinaryUser && ::geteuid() == 0) {
+    // The folder and the copy readable by everyone; what the test wrote stays root's.
+    ::chmod(Folder().c_str(), 0755);
+    ::chmod(binary_.c_str(), 0755);
+    argv.insert(argv.begin(),
+                {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
+  }
+  std::vector<std::string> env{"NO_AT_BRIDGE=1", "http_proxy=http://127.0.0.1:9",
+                               "https_proxy=http://127.0.0.1:9", "no_proxy=127.0.0.1,localhost"};
+  env.insert(env.end(), how.env.begin(), how.env.end());
+  pid_ = server.Spawn(argv, env, File("said.txt"));
+  if (pid_ <= 0) return false;
+  ScopedDisplayEnv display(display_);
+  return WaitFor(
+             [&] {
+               for (unsigned long id : FindWindowsByTitle(kKelvoraTitle)) {
+                 const auto g = WindowGeometry(id);
+                 if (g && g->viewable) {
+                   window_ = id;
+                   return true;
+                 }
+               }
+               return !Running();
+             },
+             how.timeout) &&
+         window_ != 0;
+}
+
+std::optional<WindowBox> KelvoraProcess::Geometry() const {
+  if (window_ == 0) return std::nullopt;
+  ScopedDisplayEnv display(display_);
+  return WindowGeometry(window_);
+}
+
+std::string KelvoraProcess::Said() const {
+  return Slurp(File("said.txt"));
+}
+
+bool KelvoraProcess::Running() {
+  if (pid_ <= 0) return false;
+  int status = 0;
+  if (::waitpid(pid_, &status, WNOHANG) != pid_) return true;
+  status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  pid_ = -1;
+  return false;
+}
+
+int KelvoraProcess::Ended(std::chrono::milliseconds timeout) {
+  if (WaitFor([&] { return !Running(); }, timeout)) return status_;
+  return -1;
+}
+
+void KelvoraProcess::Close() const {
+  if (window_ == 0) return;
+  ScopedDisplayEnv display(display_);
+  Shell("xdotool windowactivate --sync " + std::to_string(window_) + " key alt+F4 2>/dev/null");
+}
+
+void KelvoraProcess::Stop() {
+  if (pid_ > 0) XvfbServer::StopProcess(pid_);
+  pid_ = -1;
+}
+
+}  // namespace kelvora::testing
