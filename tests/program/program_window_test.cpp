@@ -18,6 +18,7 @@
 #include "settings/SaveSettings.h"
 #include "tests/support/KelvoraProcess.h"
 #include "tests/support/Process.h"
+#include "tests/support/ProgramLook.h"
 #include "tests/support/TableState.h"
 #include "tests/support/WebServer.h"
 #include "tests/support/XTools.h"
@@ -29,8 +30,11 @@ namespace kelvora {
 namespace {
 
 using Geometry = testing::WindowBox;
+using testing::SamePixel;
 using testing::ScopedDisplayEnv;
 using testing::Shell;
+using testing::SkinButtonAt;
+using testing::SkinButtonRect;
 using testing::WaitFor;
 using testing::WindowGeometry;
 using testing::XvfbOptions;
@@ -111,11 +115,6 @@ class Program : public ::testing::Test {
     return ProgramDisplay::desktop->Screen().CaptureScreen(g.x, g.y, g.x + g.width - 1,
                                                            g.y + g.height - 1);
   }
-  static bool SamePixel(const DibImage& a, int ax, int ay, const DibImage& b, int bx, int by) {
-    const std::uint8_t* pa = a.TopRow(ay) + 3 * ax;
-    const std::uint8_t* pb = b.TopRow(by) + 3 * bx;
-    return pa[0] == pb[0] && pa[1] == pb[1] && pa[2] == pb[2];
-  }
   // Pixels of the window's client area (from skinTop below the menu bar) that differ from the
   // skin (from its row skinRow), outside the rectangles left out.
   int SkinMismatches(const DibImage& shot, int skinRow, const std::vector<Rect>& leftOut) {
@@ -134,12 +133,7 @@ class Program : public ::testing::Test {
   }
   // Whether the picture with this id shows at client point at (below the menu bar).
   bool ShowsBitmap(const DibImage& shot, int id, Point at) {
-    const DibImagePtr want = LoadResourcePicture(id);
-    if (!want) return false;
-    for (int y = 0; y < want->Height(); ++y)
-      for (int x = 0; x < want->Width(); ++x)
-        if (!SamePixel(shot, at.x + x, at.y + MenuHeight() + y, *want, x, y)) return false;
-    return true;
+    return testing::ShowsPicture(shot, id, at.x, at.y + MenuHeight());
   }
   void Click(Point screen, int times = 1) {
     // At a hand's pace: the pointer arrives, then each press and release a little apart.
@@ -173,16 +167,6 @@ struct ButtonLook {
 constexpr ButtonLook kExpandedLooks[] = {
     {kIdShowHint, 147}, {kIdPlayHint, 144}, {kIdAutoPlay, 150}, {kIdCollapse, 138}};
 
-Point PlaceOf(int id, int dy = 0) {
-  for (const ButtonPlace& p : kButtonPlaces)
-    if (p.id == id) return {p.at.x, p.at.y + dy};
-  return {};
-}
-Rect ButtonRect(int id, int dy = 0) {
-  const Point p = PlaceOf(id, dy);
-  return {p.x, p.y, p.x + kButtonWidth, p.y + kButtonHeight};
-}
-
 TEST_F(Program, WindowIsDrawnAsDesigned) {
   PointerAway();
   ASSERT_TRUE(Start());
@@ -193,7 +177,7 @@ TEST_F(Program, WindowIsDrawnAsDesigned) {
   const SlotRects slots = ComputeSlotRects(kSkinWidth, kSkinHeight);
   const Rect slot2 = slots[2];
   std::vector<Rect> leftOut{slots[0], slots[1], slot2};
-  for (const ButtonLook& b : kExpandedLooks) leftOut.push_back(ButtonRect(b.id));
+  for (const ButtonLook& b : kExpandedLooks) leftOut.push_back(SkinButtonRect(b.id));
   // Drawn once the skin shows everywhere but the buttons and the status text.
   DibImagePtr shot;
   EXPECT_TRUE(WaitFor([&] {
@@ -203,7 +187,7 @@ TEST_F(Program, WindowIsDrawnAsDesigned) {
       << " pixels differ from the skin";
   ASSERT_TRUE(shot);
   for (const ButtonLook& b : kExpandedLooks)
-    EXPECT_TRUE(ShowsBitmap(*shot, b.bitmap, PlaceOf(b.id))) << "button " << b.id;
+    EXPECT_TRUE(ShowsBitmap(*shot, b.bitmap, SkinButtonAt(b.id))) << "button " << b.id;
 
   // "Games: 0" in slot 2: white text where the skin is dark.
   int white = 0;
@@ -234,7 +218,7 @@ TEST_F(Program, CollapseAndExpandTwiceRestoreHeightAndButtons) {
   const wxPoint origin = SkinOrigin(start_);
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(::testing::Message() << "round " << round);
-    const Point collapse = PlaceOf(kIdCollapse);
+    const Point collapse = SkinButtonAt(kIdCollapse);
     Click({origin.x + collapse.x + 46, origin.y + collapse.y + 15});
     ASSERT_TRUE(WaitFor([&] { return Now().height == start_.height - kCollapseOffset; }));
     PointerAway();
@@ -244,20 +228,20 @@ TEST_F(Program, CollapseAndExpandTwiceRestoreHeightAndButtons) {
     // Left out: the buttons and the status line, whose text follows the search ticks.
     const SlotRects collapsedSlots = ComputeSlotRects(kSkinWidth, kSkinHeight - kCollapseOffset);
     std::vector<Rect> buttons{collapsedSlots[0], collapsedSlots[1]};
-    for (const ButtonLook& b : kExpandedLooks) buttons.push_back(ButtonRect(b.id, up));
+    for (const ButtonLook& b : kExpandedLooks) buttons.push_back(SkinButtonRect(b.id, up));
     DibImagePtr shot;
     const auto collapsedLooksRight = [&] {
       shot = Grab(Now());
       return shot && SkinMismatches(*shot, kCollapseOffset, buttons) == 0 &&
-             ShowsBitmap(*shot, 141, PlaceOf(kIdCollapse, up)) &&
-             ShowsBitmap(*shot, 163, PlaceOf(kIdShowHint, up)) &&
-             ShowsBitmap(*shot, 144, PlaceOf(kIdPlayHint, up)) &&
-             ShowsBitmap(*shot, 150, PlaceOf(kIdAutoPlay, up));
+             ShowsBitmap(*shot, 141, SkinButtonAt(kIdCollapse, up)) &&
+             ShowsBitmap(*shot, 163, SkinButtonAt(kIdShowHint, up)) &&
+             ShowsBitmap(*shot, 144, SkinButtonAt(kIdPlayHint, up)) &&
+             ShowsBitmap(*shot, 150, SkinButtonAt(kIdAutoPlay, up));
     };
     EXPECT_TRUE(WaitFor(collapsedLooksRight));
     if (round == 0) Keep("kelvora-collapsed");
 
-    const Point expand = PlaceOf(kIdCollapse, up);
+    const Point expand = SkinButtonAt(kIdCollapse, up);
     Click({origin.x + expand.x + 46, origin.y + expand.y + 15});
     ASSERT_TRUE(WaitFor([&] { return Now().height == start_.height; }));
     PointerAway();
@@ -267,12 +251,12 @@ TEST_F(Program, CollapseAndExpandTwiceRestoreHeightAndButtons) {
     EXPECT_EQ(g.width, start_.width);
     const SlotRects slots = ComputeSlotRects(kSkinWidth, kSkinHeight);
     std::vector<Rect> leftOut{slots[0], slots[1], slots[2]};
-    for (const ButtonLook& b : kExpandedLooks) leftOut.push_back(ButtonRect(b.id));
+    for (const ButtonLook& b : kExpandedLooks) leftOut.push_back(SkinButtonRect(b.id));
     EXPECT_TRUE(WaitFor([&] {
       shot = Grab(Now());
       if (!shot || SkinMismatches(*shot, 0, leftOut) != 0) return false;
       for (const ButtonLook& b : kExpandedLooks)
-        if (!ShowsBitmap(*shot, b.bitmap, PlaceOf(b.id))) return false;
+        if (!ShowsBitmap(*shot, b.bitmap, SkinButtonAt(b.id))) return false;
       return true;
     })) << (shot ? SkinMismatches(*shot, 0, leftOut) : -1)
         << " pixels differ";
@@ -387,7 +371,7 @@ TEST_F(Program, AutoPlayByARealClickPlaysTheTableAndAHeldButtonStopsIt) {
   Shell("xdotool windowmove " + std::to_string(tables.front()) + " 232 0");
 
   const wxPoint origin = SkinOrigin(Now());
-  const Point autoPlay = PlaceOf(kIdAutoPlay);
+  const Point autoPlay = SkinButtonAt(kIdAutoPlay);
   // It finds the game by itself: the hint appears in the display panel.
   const DibImagePtr skin = LoadResourcePicture(kSkinBitmap);
   ASSERT_TRUE(skin);
