@@ -33,8 +33,10 @@ bool KelvoraProcess::Start(const XvfbServer& server, const KelvoraStart& how) {
   display_ = server.DisplayName();
   std::vector<std::string> argv{binary_};
   if (how.asOrdinaryUser && ::geteuid() == 0) {
-    // The folder and the copy readable by everyone; what the test wrote stays root's.
-    ::chmod(Folder().c_str(), 0755);
+    // The folder and the copy readable by everyone (the folder's other bits as the test left
+    // them); what the test wrote stays root's.
+    struct stat st {};
+    if (::stat(Folder().c_str(), &st) == 0) ::chmod(Folder().c_str(), (st.st_mode & 07777) | 0055);
     ::chmod(binary_.c_str(), 0755);
     argv.insert(argv.begin(),
                 {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
@@ -42,7 +44,7 @@ bool KelvoraProcess::Start(const XvfbServer& server, const KelvoraStart& how) {
   std::vector<std::string> env{"NO_AT_BRIDGE=1", "http_proxy=http://127.0.0.1:9",
                                "https_proxy=http://127.0.0.1:9", "no_proxy=127.0.0.1,localhost"};
   env.insert(env.end(), how.env.begin(), how.env.end());
-  pid_ = server.Spawn(argv, env, File("said.txt"));
+  pid_ = server.Spawn(argv, env, said_.File("said.txt"));
   if (pid_ <= 0) return false;
   ScopedDisplayEnv display(display_);
   return WaitFor(
@@ -67,7 +69,7 @@ std::optional<WindowBox> KelvoraProcess::Geometry() const {
 }
 
 std::string KelvoraProcess::Said() const {
-  return Slurp(File("said.txt"));
+  return Slurp(said_.File("said.txt"));
 }
 
 bool KelvoraProcess::Running() {

@@ -25,8 +25,8 @@ inline constexpr const char* kNoNewsIni = "[WEB]\nMakerSite:=http://127.0.0.1:9\
 struct KelvoraStart {
   // Extra "NAME=value" entries of its environment.
   std::vector<std::string> env{};
-  // Run as user and group 65534 (nobody) when the test runs as root: folders and files the
-  // test made read-only then bind the program too.
+  // Run as user and group 65534 (nobody) when the test runs as root, with the folder and the
+  // copy readable by all: folders and files the test made read-only then bind the program too.
   bool asOrdinaryUser = false;
   // How long its window may take to show.
   std::chrono::milliseconds timeout{20000};
@@ -73,6 +73,8 @@ class KelvoraProcess {
 
  private:
   TempDir dir_{"kelvora-program"};
+  // What it prints, outside its folder.
+  TempDir said_{"kelvora-said"};
   std::string binary_;
   std::string display_;
   bool ok_ = false;
