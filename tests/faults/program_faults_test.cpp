@@ -1,8 +1,10 @@
 // The real program kelvora on a private Xvfb with openbox, started from a folder of its own
-// with hostile files beside it, and with its X server killed under it. It must start (its
-// window shows), end when its window is closed, and leave "Orvanti.ini" and "rank.bmp" as they
-// were; when the server goes it ends with one line on stderr.
+// with hostile files beside it, from a folder it may not write, with a maker's site that
+// misbehaves, and with its X server killed under it. It must start (its window shows), end
+// when its window is closed, and leave "Orvanti.ini" and "rank.bmp" as they were; when the
+// server goes it ends with one line on stderr.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,10 +16,13 @@
 #include <utility>
 
 #include "image/DibImage.h"
+#include "platform/x11/X11Desktop.h"
 #include "screen/Capture.h"
 #include "tests/support/HostileFiles.h"
 #include "tests/support/KelvoraProcess.h"
+#include "tests/support/ProgramLook.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WebServer.h"
 #include "tests/support/XvfbServer.h"
 
 namespace kelvora {
@@ -29,6 +34,7 @@ using testing::Fingerprint;
 using testing::KelvoraProcess;
 using testing::kNoNewsIni;
 using testing::Slurp;
+using testing::TempDir;
 using testing::WaitFor;
 using testing::WriteText;
 using testing::XvfbOptions;
@@ -79,9 +85,15 @@ class ProgramDisplay : public ::testing::Environment {
   void SetUp() override {
     server = std::make_unique<XvfbServer>(
         XvfbOptions{.width = 1024, .height = 768, .windowManager = true});
+    if (server->Ok()) desktop = X11Desktop::Open(server->DisplayName().c_str());
   }
-  void TearDown() override { server.reset(); }
+  void TearDown() override {
+    desktop.reset();
+    server.reset();
+  }
   static inline std::unique_ptr<XvfbServer> server;
+  // Its pixels.
+  static inline std::unique_ptr<X11Desktop> desktop;
 };
 ::testing::Environment* const kDisplay = ::testing::AddGlobalTestEnvironment(new ProgramDisplay);
 
@@ -200,6 +212,103 @@ TEST_P(SettingsFolder, AnOptionChangedInTheDialog) {
 INSTANTIATE_TEST_SUITE_P(Cases, SettingsFolder,
                          ::testing::Values(FolderCase{"Writable", false},
                                            FolderCase{"NeitherItNorTheConfigFolderWritable", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- the news of the maker's site ---
+
+constexpr const char* kTickerPath = "/tickertext/ticker.txt";
+constexpr const char* kNews =
+    "1/1/2000 12:00 AM\n12/31/2099 11:00 PM\n600\nMARIVO\nNew Marivo rooms open today\n";
+
+// Where the news may come from: a web server on loopback, one that never answers, and a file
+// of news on this machine that a redirect may name.
+struct NewsSources {
+  testing::WebServer web;
+  testing::SilentServer silent;
+  TempDir folder;
+  std::string file = folder.File("ticker.txt");
+};
+
+struct TickerCase {
+  const char* name;
+  // Sets the sources up; the maker's site.
+  std::function<std::string(NewsSources&)> site;
+  bool shown;  // whether the news strip shows
+};
+
+std::string Served(NewsSources& s, testing::Served answer) {
+  s.web.Serve(kTickerPath, std::move(answer));
+  return s.web.Site();
+}
+
+const TickerCase kTickerCases[] = {
+    {"Sound", [](NewsSources& s) { return Served(s, {.body = kNews}); }, true},
+    {"NeverAnswers", [](NewsSources& s) { return s.silent.Site(); }, false},
+    // News at the start of each: what is past the cap is never looked at.
+    {"TenMegabytes",
+     [](NewsSources& s) { return Served(s, {.body = kNews + std::string(10 << 20, 'x')}); }, false},
+    {"TenMegabytesWithoutALength",
+     [](NewsSources& s) {
+       return Served(s, {.body = kNews + std::string(10 << 20, 'x'), .chunked = true});
+     },
+     false},
+    {"Binary",
+     [](NewsSources& s) {
+       std::string bytes;
+       for (int i = 0; i < 65536; ++i) bytes.push_back(static_cast<char>((i * 251 + 17) & 0xff));
+       return Served(s, {.body = bytes});
+     },
+     false},
+    {"RedirectToAFile",
+     [](NewsSources& s) { return Served(s, {.status = 302, .location = "file://" + s.file}); },
+     false},
+};
+
+class TickerFaults : public ProgramFaults, public ::testing::WithParamInterface<TickerCase> {
+ protected:
+  bool StripShows() const {
+    const auto g = program_.Geometry();
+    if (!g) return false;
+    const DibImagePtr shot = ProgramDisplay::desktop->Screen().CaptureScreen(
+        g->x, g->y, g->x + g->width - 1, g->y + g->height - 1);
+    return shot && testing::ShowsNewsStrip(*shot);
+  }
+};
+
+// It starts and shows its window whatever the site does, shows the news only when they came
+// whole, ends by its close box at once (also while the download hangs), and never opens a file
+// a redirect names.
+TEST_P(TickerFaults, StartsShowsNoGarbageAndEndsAtOnce) {
+  ASSERT_TRUE(ProgramDisplay::desktop);
+  NewsSources sources;
+  ASSERT_TRUE(sources.web.Ok() && sources.silent.Ok());
+  WriteText(sources.file, kNews);
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, sources.file.c_str(), IN_OPEN | IN_ACCESS), 0);
+  program_.WriteIni("[WEB]\nMakerSite:=" + GetParam().site(sources) + "\n");
+
+  ASSERT_TRUE(program_.Start(server())) << "no window; it said: " << program_.Said();
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        return sources.web.Requests(kTickerPath) > 0 || sources.silent.HasPendingConnection();
+      },
+      10s))
+      << "it did not ask for the news";
+  if (GetParam().shown) {
+    EXPECT_TRUE(WaitFor([&] { return StripShows(); }, 15s));
+  } else {
+    EXPECT_FALSE(WaitFor([&] { return StripShows(); }, 2s));
+  }
+  program_.Close();
+  EXPECT_EQ(program_.Ended(3s), 0)
+      << "the close box did not end it at once; it said: " << program_.Said();
+  char events[4096];
+  EXPECT_LE(::read(watch, events, sizeof events), 0) << "it opened the file a redirect named";
+  ::close(watch);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TickerFaults, ::testing::ValuesIn(kTickerCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProgramFaults, TheXServerGoingAwayEndsItWithOneLineAndTheFilesIntact) {

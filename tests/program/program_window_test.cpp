@@ -426,21 +426,15 @@ TEST_F(Program, ShowsTheNewsOfTheConfiguredMakersSite) {
   PointerAway();
   ASSERT_TRUE(Start());
   // The strip over the placeholder at the status line's right end: white text on red.
-  const auto strip = [&](bool white) {
-    const Geometry g = Now();
-    const DibImagePtr shot = Grab(g);
-    int count = 0;
-    for (int y = g.height - 17; shot && y < g.height - 3; ++y)
-      for (int x = kSkinWidth - 75; x < kSkinWidth - 4; ++x) {
-        const std::uint8_t* p = shot->TopRow(y) + 3 * x;  // blue, green, red
-        count += white ? (p[0] > 200 && p[1] > 200 && p[2] > 200)
-                       : (p[2] > 150 && p[1] < 60 && p[0] < 60);
-      }
-    return count;
-  };
-  EXPECT_TRUE(
-      WaitFor([&] { return strip(false) > 300 && strip(true) > 20; }, std::chrono::seconds(15)))
-      << strip(false) << " red and " << strip(true) << " white pixels";
+  DibImagePtr shot;
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        shot = Grab(Now());
+        return shot && testing::ShowsNewsStrip(*shot);
+      },
+      std::chrono::seconds(15)))
+      << (shot ? testing::NewsStripPixels(*shot).red : -1) << " red and "
+      << (shot ? testing::NewsStripPixels(*shot).white : -1) << " white pixels";
   EXPECT_EQ(site.Requests("/tickertext/ticker.txt"), 1);
   Keep("kelvora-ticker");
 }

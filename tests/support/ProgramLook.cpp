@@ -33,4 +33,20 @@ bool ShowsPicture(const DibImage& shot, int id, int x, int y) {
   return true;
 }
 
+StripPixels NewsStripPixels(const DibImage& shot) {
+  StripPixels n;
+  for (int y = shot.Height() - 17; y < shot.Height() - 3; ++y)
+    for (int x = kSkinWidth - 75; y >= 0 && x < kSkinWidth - 4 && x < shot.Width(); ++x) {
+      const std::uint8_t* p = shot.TopRow(y) + 3 * x;  // blue, green, red
+      n.white += p[0] > 200 && p[1] > 200 && p[2] > 200;
+      n.red += p[2] > 150 && p[1] < 60 && p[0] < 60;
+    }
+  return n;
+}
+
+bool ShowsNewsStrip(const DibImage& shot) {
+  const StripPixels n = NewsStripPixels(shot);
+  return n.red > 300 && n.white > 20;
+}
+
 }  // namespace kelvora::testing

@@ -18,4 +18,14 @@ bool SamePixel(const DibImage& a, int ax, int ay, const DibImage& b, int bx, int
 // at (x, y).
 bool ShowsPicture(const DibImage& shot, int id, int x, int y);
 
+// The news strip's pixels in a shot of the main window (client area, menu bar included), over
+// the placeholder at the status line's right end: red ones (its background) and white ones (its
+// text).
+struct StripPixels {
+  int red = 0, white = 0;
+};
+StripPixels NewsStripPixels(const DibImage& shot);
+// Whether the strip shows there: red with white text on it.
+bool ShowsNewsStrip(const DibImage& shot);
+
 }  // namespace kelvora::testing
