@@ -64,7 +64,7 @@ struct PhaseBed {
     desk.SetForeground(window);
     ScopedPlatform scoped(desk.AsPlatform());
     desk.GetRect(window, windowRect);
-    CaptureWindow(window, TheCaptureState().windowCapture);
+    CaptureGameWindow(window);
     capture = ToMat(*TheCaptureState().windowCapture);
     for (const AnchorTemplate& a : kAnchorTemplates) {
       const DibImagePtr t = LoadTemplateBitmap(a.id);

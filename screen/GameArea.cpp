@@ -109,7 +109,6 @@ void GameScreen::ResetZoomIfDue() {
 
 bool GameScreen::FindGameArea() {
   ScreenState& st = TheScreenState();
-  CaptureState& cap = TheCaptureState();
   st.screenKind = kScreenNone;
   if (IsMouseButtonDown(false)) return st.areaLocked;
   if (!FindGameWindow()) {
@@ -141,7 +140,14 @@ bool GameScreen::FindGameArea() {
   const std::int32_t w = r.Width();
   const Rect area = PhaseRect(st.searchPhase, w, r.Height(), st.lastAnchorPoint);
 
-  CaptureWindow(gameWindow_, cap.windowCapture);
+  if (st.areaLocked) {
+    const Point a = st.lastAnchorPoint;
+    const Rect part{a.x + kLockedReadReach.left, a.y + kLockedReadReach.top,
+                    a.x + kLockedReadReach.right, a.y + kLockedReadReach.bottom};
+    CaptureGameWindow(gameWindow_, &part);
+  } else {
+    CaptureGameWindow(gameWindow_);
+  }
 
   Point m;
   st.anchorInLeftThird = false;

@@ -75,6 +75,12 @@ inline constexpr Rect kHandSlot0{170, 95, 190, 122};
 inline constexpr std::int32_t kHandSlotStep = 21;
 inline constexpr std::int32_t kHandSlots = 7;
 inline constexpr Rect kExtraCardPlace{429, -72, 449, -45};
+// How far the reads of a located game reach from its last anchor point, both corners included:
+// the element rectangles and where their detectors move them, the hand and the extra card, the
+// pick area, the rank badge and the numbers at the end of a game, each from an anchor found up
+// to 25 pixels from the last one, with some pixels to spare. A locked read captures only this
+// part of the window (a read past it captures the whole window).
+inline constexpr Rect kLockedReadReach{-345, -305, 485, 355};
 
 // The tokens won and the score shown at the end of a game.
 extern const TextField kTokensField;

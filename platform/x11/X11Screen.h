@@ -43,6 +43,8 @@ class X11Screen : public ScreenService {
   std::int32_t ScreenHeight() override;
   DibImagePtr CaptureScreen(std::int32_t x1, std::int32_t y1, std::int32_t x2,
                             std::int32_t y2) override;
+  bool CaptureScreenInto(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                         DibImagePtr& into) override;
 
   // Whether the next capture will try MIT-SHM.
   bool UsingShm() const { return useShm_; }
