@@ -211,24 +211,35 @@ void CaptureWindow(WindowId window, DibImagePtr& slot) {
 }
 
 void CaptureGameWindow(WindowId window, const Rect* part) {
+  WindowService* windows = ThePlatform().windows;
+  Rect rect;
+  if (!windows || window == kNoWindow || !windows->GetRect(window, rect)) {
+    TheCaptureState().windowCapture.reset();
+    TheCaptureState().origin = {};
+    TheCaptureState().partOf = kNoWindow;
+    return;
+  }
+  CaptureGameWindowAt(window, rect, part);
+}
+
+void CaptureGameWindowAt(WindowId window, const Rect& outer, const Rect* part) {
   CaptureState& cap = TheCaptureState();
   cap.origin = {};
   cap.partOf = kNoWindow;
   WindowService* windows = ThePlatform().windows;
-  Rect rect;
-  if (!windows || window == kNoWindow || !windows->GetRect(window, rect)) {
+  if (!windows || window == kNoWindow) {
     cap.windowCapture.reset();
     return;
   }
-  const Point end{rect.Width(), rect.Height()};
+  const Point end{outer.Width(), outer.Height()};
   Rect take{0, 0, end.x, end.y};
   if (part) {
     const Rect clipped{std::max(part->left, 0), std::max(part->top, 0),
                        std::min(part->right, end.x), std::min(part->bottom, end.y)};
     if (clipped.left <= clipped.right && clipped.top <= clipped.bottom) take = clipped;
   }
-  CaptureScreenRectInto(windows->Root(), rect.left + take.left, rect.top + take.top,
-                        rect.left + take.right, rect.top + take.bottom, cap.windowCapture);
+  CaptureScreenRectInto(windows->Root(), outer.left + take.left, outer.top + take.top,
+                        outer.left + take.right, outer.top + take.bottom, cap.windowCapture);
   if (take == Rect{0, 0, end.x, end.y}) return;
   cap.origin = {take.left, take.top};
   cap.partOf = window;

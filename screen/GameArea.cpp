@@ -117,7 +117,8 @@ bool GameScreen::FindGameArea() {
     return false;
   }
   Rect r;
-  if (!ThePlatform().windows->GetRect(gameWindow_, r)) r = {};
+  const bool placed = ThePlatform().windows->GetRect(gameWindow_, r);
+  if (!placed) r = {};
   if (r.Width() != st.previousRect.Width() || r.Height() != st.previousRect.Height()) {
     st.areaLocked = false;
   }
@@ -140,14 +141,14 @@ bool GameScreen::FindGameArea() {
   const std::int32_t w = r.Width();
   const Rect area = PhaseRect(st.searchPhase, w, r.Height(), st.lastAnchorPoint);
 
-  if (st.areaLocked) {
-    const Point a = st.lastAnchorPoint;
-    const Rect part{a.x + kLockedReadReach.left, a.y + kLockedReadReach.top,
-                    a.x + kLockedReadReach.right, a.y + kLockedReadReach.bottom};
-    CaptureGameWindow(gameWindow_, &part);
-  } else {
-    CaptureGameWindow(gameWindow_);
-  }
+  const Point a = st.lastAnchorPoint;
+  const Rect part{a.x + kLockedReadReach.left, a.y + kLockedReadReach.top,
+                  a.x + kLockedReadReach.right, a.y + kLockedReadReach.bottom};
+  const Rect* const only = st.areaLocked ? &part : nullptr;
+  if (placed)
+    CaptureGameWindowAt(gameWindow_, r, only);
+  else
+    CaptureGameWindow(gameWindow_, only);
 
   Point m;
   st.anchorInLeftThird = false;
