@@ -28,7 +28,6 @@
 namespace kelvora {
 namespace {
 
-using bench::AnchorTemplate;
 using bench::kAnchorTemplates;
 
 // A picture's pixels as OpenCV sees them: top row first, blue-green-red bytes (a copy).
