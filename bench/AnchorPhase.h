@@ -1,42 +1,31 @@
 #pragma once
 // The anchor search of one unlocked phase as the game-area search runs it, for the benchmarks:
-// the eight anchor templates in the program's order with their tolerances, the parts of the
-// window that phases 1..7 cover, and the search itself on the current window capture.
+// the game-area search's eight anchor templates and phase parts, and the search itself on the
+// current window capture, stopping at the first template found as the program does.
+#include <array>
 #include <cstdint>
+#include <span>
 
 #include "screen/Capture.h"
+#include "screen/GameScreen.h"
 
 namespace kelvora::bench {
 
-struct AnchorTemplate {
-  int id;
-  std::int32_t tolerance;
-};
+// The eight anchor templates in the program's order with their tolerances.
+inline constexpr auto kAnchorTemplates = [] {
+  std::array<AnchorTemplate, 8> all{};
+  std::size_t n = 0;
+  for (const auto group : {std::span<const AnchorTemplate>(kPlayAgainAnchors),
+                           std::span<const AnchorTemplate>(kTableAnchors),
+                           std::span<const AnchorTemplate>(kPlayAnchors),
+                           std::span<const AnchorTemplate>(kRankScreenAnchors)})
+    for (const AnchorTemplate& a : group) all[n++] = a;
+  return all;
+}();
 
-// Play again (998, 997, 996), the table (157), PLAY (171), the rank screen (173, 174, 176).
-inline constexpr AnchorTemplate kAnchorTemplates[] = {{998, 35}, {997, 35}, {996, 35}, {157, 25},
-                                                      {171, 25}, {173, 25}, {174, 25}, {176, 25}};
-
-// The part of the window searched in a phase (both corners included): the quadrants, the
-// vertical and horizontal centre bands, the neighbourhood of the last anchor.
+// The part of the window searched in a phase (both corners included).
 inline Rect PhaseArea(std::int32_t phase, const Rect& window, Point anchor = {}) {
-  const std::int32_t w = window.Width(), h = window.Height();
-  switch (phase) {
-    case 1:
-      return {0, 0, w / 2, h / 2};
-    case 2:
-      return {w / 2, 0, w, h / 2};
-    case 3:
-      return {0, h / 2, w / 2, h};
-    case 4:
-      return {w / 2, h / 2, w, h};
-    case 5:
-      return {w / 2 - 30, 0, w / 2 + 30, h};
-    case 6:
-      return {0, h / 2 - 30, w, h / 2 + 30};
-    default:
-      return {anchor.x - 25, anchor.y - 25, anchor.x + 25, anchor.y + 25};
-  }
+  return SearchPhaseRect(phase, window.Width(), window.Height(), anchor);
 }
 
 // Searches the templates in turn inside area of the window capture; the index of the first

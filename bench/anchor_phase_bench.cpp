@@ -28,7 +28,6 @@
 namespace kelvora {
 namespace {
 
-using bench::AnchorTemplate;
 using bench::kAnchorTemplates;
 
 // A picture's pixels as OpenCV sees them: top row first, blue-green-red bytes (a copy).
@@ -64,7 +63,7 @@ struct PhaseBed {
     desk.SetForeground(window);
     ScopedPlatform scoped(desk.AsPlatform());
     desk.GetRect(window, windowRect);
-    CaptureWindow(window, TheCaptureState().windowCapture);
+    CaptureGameWindow(window);
     capture = ToMat(*TheCaptureState().windowCapture);
     for (const AnchorTemplate& a : kAnchorTemplates) {
       const DibImagePtr t = LoadTemplateBitmap(a.id);

@@ -64,10 +64,12 @@ void Capture(benchmark::State& state, bool shm) {
     return;
   }
   kelvora::ScreenService& screen = bed.desktop->Screen();
+  // Into the same picture every time, as the program's capture of its game window does.
+  kelvora::DibImagePtr picture;
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    auto picture = screen.CaptureScreen(0, 0, kWidth - 1, kHeight - 1);
-    benchmark::DoNotOptimize(picture);
+    screen.CaptureScreenInto(0, 0, kWidth - 1, kHeight - 1, picture);
+    benchmark::DoNotOptimize(picture.get());
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -35,22 +35,25 @@ double SpanSeconds() {
   return 60.0;
 }
 
-// User plus system CPU time of a process so far, in seconds; negative when it is gone.
+// CPU time of a process so far, in seconds; negative when it is gone. The scheduler's own count
+// in nanoseconds (/proc/<pid>/task/<tid>/schedstat, summed over the live threads), since the
+// clock ticks of /proc/<pid>/stat (10 ms) are too coarse for a share near half a percent.
 double CpuSeconds(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string text;
-  if (!std::getline(in, text)) return -1;
-  // Fields after the command name in parentheses: state is field 3, utime 14, stime 15.
-  const std::size_t close = text.rfind(')');
-  if (close == std::string::npos) return -1;
-  std::istringstream rest(text.substr(close + 2));
-  std::string field;
-  unsigned long long utime = 0, stime = 0;
-  for (int i = 3; i <= 15 && rest >> field; ++i) {
-    if (i == 14) utime = std::stoull(field);
-    if (i == 15) stime = std::stoull(field);
+  const fs::path tasks = "/proc/" + std::to_string(pid) + "/task";
+  std::error_code error;
+  fs::directory_iterator it(tasks, error);
+  if (error) return -1;
+  double total = 0;
+  bool any = false;
+  for (const fs::directory_entry& task : it) {
+    std::ifstream in(task.path() / "schedstat");
+    unsigned long long ns = 0;
+    if (in >> ns) {
+      total += static_cast<double>(ns) / 1e9;
+      any = true;
+    }
   }
-  return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+  return any ? total : -1;
 }
 
 // Resident memory in MiB (VmRSS); negative when the process is gone.

@@ -41,8 +41,12 @@ void ReadLockedCaptureIncluded(benchmark::State& state) {
   ResetScreenState();
   GameScreen screen;
   LockOnto(screen);
+  const std::uint64_t widenedBefore = TheCaptureState().partsWidened;
   for (auto _ : state) benchmark::DoNotOptimize(screen.ReadScreenState());
   if (!TheScreenState().areaLocked) state.SkipWithError("area not found");
+  // A locked read captures the part of the window its reads reach; 0 when none reached past.
+  state.counters["parts_widened"] =
+      static_cast<double>(TheCaptureState().partsWidened - widenedBefore);
   ResetScreenState();
 }
 
@@ -72,10 +76,10 @@ void BM_CaptureWindow_1280x1024(benchmark::State& state) {
   TableDesk t;
   ScopedPlatform scoped(t.desk.AsPlatform());
   for (auto _ : state) {
-    CaptureWindow(t.window, TheCaptureState().windowCapture);
+    CaptureGameWindow(t.window);
     benchmark::DoNotOptimize(TheCaptureState().windowCapture.get());
   }
-  TheCaptureState().windowCapture.reset();
+  TheCaptureState() = CaptureState{};
 }
 BENCHMARK(BM_CaptureWindow_1280x1024)->Unit(benchmark::kMicrosecond);
 
@@ -102,7 +106,7 @@ void BM_UnlockedSearchPhase_1920x1080(benchmark::State& state) {
   GameScreen screen;
   for (auto _ : state) benchmark::DoNotOptimize(screen.FindGameArea());
   ResetScreenState();
-  TheCaptureState().windowCapture.reset();
+  TheCaptureState() = CaptureState{};
 }
 BENCHMARK(BM_UnlockedSearchPhase_1920x1080)->Unit(benchmark::kMicrosecond);
 

@@ -89,7 +89,7 @@ void ReadLockedX11(benchmark::State& state) {
   state.counters["window_w"] = rect.Width();
   state.counters["window_h"] = rect.Height();
   ResetScreenState();
-  TheCaptureState().windowCapture.reset();
+  TheCaptureState() = CaptureState{};
 }
 
 const bool registered = [] {

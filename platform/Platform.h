@@ -51,6 +51,14 @@ class ScreenService {
   // outside the screen read black. nullptr only for an empty rectangle.
   virtual DibImagePtr CaptureScreen(std::int32_t x1, std::int32_t y1, std::int32_t x2,
                                     std::int32_t y2) = 0;
+  // The same into `into`, whose pixels are reused when it already is a 24-bit picture of the
+  // asked size: a reader that captures every tick then allocates nothing. False, with `into`
+  // empty, only for an empty rectangle.
+  virtual bool CaptureScreenInto(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                                 DibImagePtr& into) {
+    into = CaptureScreen(x1, y1, x2, y2);
+    return into != nullptr;
+  }
 };
 
 class InputService {

@@ -78,33 +78,69 @@ void GetBitmapSize(const DibImage* bitmap, std::int32_t& width, std::int32_t& he
   height = bitmap ? bitmap->Height() : 0;
 }
 
-DibImagePtr CaptureScreenRect(WindowId window, std::int32_t x1, std::int32_t y1, std::int32_t x2,
-                              std::int32_t y2, bool* ok) {
-  if (ok) *ok = false;
-  if (!SideOk(x1, x2) || !SideOk(y1, y2)) return nullptr;
+namespace {
+
+// CaptureScreenRect into slot, reusing its pixels when it has the asked size.
+bool CaptureScreenRectInto(WindowId window, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                           std::int32_t y2, DibImagePtr& slot) {
+  if (!SideOk(x1, x2) || !SideOk(y1, y2)) {
+    slot.reset();
+    return false;
+  }
+  const std::int32_t w = x2 - x1 + 1, h = y2 - y1 + 1;
+  const auto Black = [&] {
+    // A failed copy leaves a black picture of the asked size.
+    if (slot && slot->Width() == w && slot->Height() == h && slot->BitsPerPixel() == 24)
+      std::memset(slot->PixelRow(0), 0, std::size_t(slot->BytesPerRow()) * h);
+    else
+      slot = MakePicture(w, h);
+    return false;
+  };
   const Platform& platform = ThePlatform();
   // Coordinates are those of the window's outer rectangle; for the root, screen coordinates.
   std::int64_t dx = 0, dy = 0;
   if (platform.windows && window != platform.windows->Root()) {
     Rect rect;
-    if (!platform.windows->GetRect(window, rect)) return MakePicture(x2 - x1 + 1, y2 - y1 + 1);
+    if (!platform.windows->GetRect(window, rect)) return Black();
     dx = rect.left;
     dy = rect.top;
   }
   const std::int64_t sx1 = x1 + dx, sy1 = y1 + dy, sx2 = x2 + dx, sy2 = y2 + dy;
+  if (!platform.screen || sx1 < INT32_MIN || sx2 > INT32_MAX || sy1 < INT32_MIN || sy2 > INT32_MAX)
+    return Black();
+  if (!platform.screen->CaptureScreenInto(
+          static_cast<std::int32_t>(sx1), static_cast<std::int32_t>(sy1),
+          static_cast<std::int32_t>(sx2), static_cast<std::int32_t>(sy2), slot))
+    return Black();
+  if (slot && slot->Width() == w && slot->Height() == h && slot->BitsPerPixel() == 24) return true;
+  return Black();
+}
+
+// Before a read of (x1, y1)..(x2, y2) of the game window from a capture of a part of it: when
+// the rectangle reaches window pixels outside the part, the whole window is captured now.
+void WidenPartFor(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+  CaptureState& cap = TheCaptureState();
+  if (cap.partOf == kNoWindow || !cap.windowCapture) return;
+  // The part of the rectangle inside the window.
+  const std::int64_t l = std::max<std::int64_t>(x1, 0), t = std::max<std::int64_t>(y1, 0);
+  const std::int64_t r = std::min<std::int64_t>(x2, cap.wholeEnd.x);
+  const std::int64_t b = std::min<std::int64_t>(y2, cap.wholeEnd.y);
+  if (l > r || t > b) return;
+  const std::int64_t px2 = std::int64_t(cap.origin.x) + cap.windowCapture->Width() - 1;
+  const std::int64_t py2 = std::int64_t(cap.origin.y) + cap.windowCapture->Height() - 1;
+  if (l >= cap.origin.x && t >= cap.origin.y && r <= px2 && b <= py2) return;
+  ++cap.partsWidened;
+  CaptureGameWindow(cap.partOf);
+}
+
+}  // namespace
+
+DibImagePtr CaptureScreenRect(WindowId window, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                              std::int32_t y2, bool* ok) {
   DibImagePtr shot;
-  if (platform.screen && sx1 >= INT32_MIN && sx2 <= INT32_MAX && sy1 >= INT32_MIN &&
-      sy2 <= INT32_MAX)
-    shot = platform.screen->CaptureScreen(
-        static_cast<std::int32_t>(sx1), static_cast<std::int32_t>(sy1),
-        static_cast<std::int32_t>(sx2), static_cast<std::int32_t>(sy2));
-  const std::int32_t w = x2 - x1 + 1, h = y2 - y1 + 1;
-  if (shot && shot->Width() == w && shot->Height() == h && shot->BitsPerPixel() == 24) {
-    if (ok) *ok = true;
-    return shot;
-  }
-  // A failed copy leaves a black picture of the asked size.
-  return MakePicture(w, h);
+  const bool copied = CaptureScreenRectInto(window, x1, y1, x2, y2, shot);
+  if (ok) *ok = copied;
+  return shot;
 }
 
 DibImagePtr CropBitmap(const DibImage* source, std::int32_t x1, std::int32_t y1, std::int32_t x2,
@@ -152,17 +188,62 @@ DibImagePtr CropCapture(WindowId window, std::int32_t x1, std::int32_t y1, std::
                         std::int32_t y2) {
   const WindowId root = RootWindow();
   if (root != kNoWindow && window == root) return CaptureScreenRect(root, x1, y1, x2, y2);
-  return CropBitmap(TheCaptureState().windowCapture.get(), x1, y1, x2, y2);
+  WidenPartFor(x1, y1, x2, y2);
+  const CaptureState& cap = TheCaptureState();
+  const std::int64_t ox = cap.origin.x, oy = cap.origin.y;
+  if (x1 - ox < INT32_MIN || y1 - oy < INT32_MIN || x2 - ox > INT32_MAX || y2 - oy > INT32_MAX)
+    return nullptr;
+  return CropBitmap(cap.windowCapture.get(), static_cast<std::int32_t>(x1 - ox),
+                    static_cast<std::int32_t>(y1 - oy), static_cast<std::int32_t>(x2 - ox),
+                    static_cast<std::int32_t>(y2 - oy));
 }
 
 void CaptureWindow(WindowId window, DibImagePtr& slot) {
-  slot.reset();
   WindowService* windows = ThePlatform().windows;
   Rect rect;
   // A window that vanished leaves the capture empty.
-  if (!windows || window == kNoWindow || !windows->GetRect(window, rect)) return;
+  if (!windows || window == kNoWindow || !windows->GetRect(window, rect)) {
+    slot.reset();
+    return;
+  }
   // Right and bottom lie one past the window, so the capture is one pixel wider and taller.
-  slot = CropCapture(windows->Root(), rect.left, rect.top, rect.right, rect.bottom);
+  CaptureScreenRectInto(windows->Root(), rect.left, rect.top, rect.right, rect.bottom, slot);
+}
+
+void CaptureGameWindow(WindowId window, const Rect* part) {
+  WindowService* windows = ThePlatform().windows;
+  Rect rect;
+  if (!windows || window == kNoWindow || !windows->GetRect(window, rect)) {
+    TheCaptureState().windowCapture.reset();
+    TheCaptureState().origin = {};
+    TheCaptureState().partOf = kNoWindow;
+    return;
+  }
+  CaptureGameWindowAt(window, rect, part);
+}
+
+void CaptureGameWindowAt(WindowId window, const Rect& outer, const Rect* part) {
+  CaptureState& cap = TheCaptureState();
+  cap.origin = {};
+  cap.partOf = kNoWindow;
+  WindowService* windows = ThePlatform().windows;
+  if (!windows || window == kNoWindow) {
+    cap.windowCapture.reset();
+    return;
+  }
+  const Point end{outer.Width(), outer.Height()};
+  Rect take{0, 0, end.x, end.y};
+  if (part) {
+    const Rect clipped{std::max(part->left, 0), std::max(part->top, 0),
+                       std::min(part->right, end.x), std::min(part->bottom, end.y)};
+    if (clipped.left <= clipped.right && clipped.top <= clipped.bottom) take = clipped;
+  }
+  CaptureScreenRectInto(windows->Root(), outer.left + take.left, outer.top + take.top,
+                        outer.left + take.right, outer.top + take.bottom, cap.windowCapture);
+  if (take == Rect{0, 0, end.x, end.y}) return;
+  cap.origin = {take.left, take.top};
+  cap.partOf = window;
+  cap.wholeEnd = end;
 }
 
 bool MatchTemplate(const DibImage* picture, const DibImage* templ, Point& point,
@@ -179,16 +260,22 @@ bool FindTemplate(WindowId window, int templateId, Point& point, std::int32_t x1
 
 bool FindTemplate(WindowId window, const DibImage* templ, Point& point, std::int32_t x1,
                   std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t tolerance) {
+  const WindowId root = RootWindow();
+  const bool ofRoot = root != kNoWindow && window == root;
+  if (!ofRoot) WidenPartFor(x1, y1, x2, y2);
   // A rectangle wholly inside the window capture is searched where it lies: the same pixels as
   // its crop, without the copy.
-  const DibImage* capture = TheCaptureState().windowCapture.get();
-  const WindowId root = RootWindow();
-  if (capture && !capture->Empty() && !(root != kNoWindow && window == root) && templ &&
-      !templ->Empty() && capture->BitsPerPixel() == 24 && templ->BitsPerPixel() == 24 && x1 >= 0 &&
-      y1 >= 0 && x1 <= x2 && y1 <= y2 && x2 < capture->Width() && y2 < capture->Height()) {
+  const CaptureState& cap = TheCaptureState();
+  const DibImage* capture = cap.windowCapture.get();
+  const std::int64_t cx1 = std::int64_t(x1) - cap.origin.x, cy1 = std::int64_t(y1) - cap.origin.y;
+  const std::int64_t cx2 = std::int64_t(x2) - cap.origin.x, cy2 = std::int64_t(y2) - cap.origin.y;
+  if (capture && !capture->Empty() && !ofRoot && templ && !templ->Empty() &&
+      capture->BitsPerPixel() == 24 && templ->BitsPerPixel() == 24 && cx1 >= 0 && cy1 >= 0 &&
+      cx1 <= cx2 && cy1 <= cy2 && cx2 < capture->Width() && cy2 < capture->Height()) {
     Point found;
-    if (!MatchTemplateIn(*capture, Rect{x1, y1, x2 + 1, y2 + 1}, *templ, tolerance, found))
-      return false;
+    const Rect in{static_cast<std::int32_t>(cx1), static_cast<std::int32_t>(cy1),
+                  static_cast<std::int32_t>(cx2 + 1), static_cast<std::int32_t>(cy2 + 1)};
+    if (!MatchTemplateIn(*capture, in, *templ, tolerance, found)) return false;
     point = Point{found.x + x1, found.y + y1};
     return true;
   }

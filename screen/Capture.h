@@ -14,9 +14,16 @@ namespace kelvora {
 
 // Process-wide state of the capture subsystem (user-interface thread only).
 struct CaptureState {
-  // One copy of the game window's screen rectangle, one pixel wider and taller than the window;
-  // pixel (0, 0) is the window's top-left corner.
+  // One copy of the game window's screen rectangle, one pixel wider and taller than the window,
+  // or of a part of it: pixel (0, 0) is the window pixel at `origin`.
   DibImagePtr windowCapture;
+  Point origin;
+  // For a part: the window and the far corner of its whole capture (its outer width and
+  // height, both included). A read that reaches past the part captures the whole window first,
+  // so a reader sees the same pixels either way.
+  WindowId partOf = kNoWindow;
+  Point wholeEnd;
+  std::uint64_t partsWidened = 0;  // how often that happened (tests and benchmarks read it)
 };
 CaptureState& TheCaptureState();
 
@@ -31,8 +38,14 @@ inline constexpr std::uint32_t Rgb(int r, int g, int b) {
 DibImagePtr LoadTemplateBitmap(int id);
 void GetBitmapSize(const DibImage* bitmap, std::int32_t& width, std::int32_t& height);
 
-// Replaces the window capture with the window's outer rectangle as found on the screen.
+// Replaces slot with the window's outer rectangle as found on the screen.
 void CaptureWindow(WindowId window, DibImagePtr& slot);
+// Replaces the capture state's copy with the window's, or with only `part` of it (window
+// coordinates, both corners included; clipped to the window): the capture every read of the
+// game goes through. Its pixels are reused from the last capture of the same size.
+void CaptureGameWindow(WindowId window, const Rect* part = nullptr);
+// The same for a window whose outer rectangle the caller has just read.
+void CaptureGameWindowAt(WindowId window, const Rect& outer, const Rect* part);
 // A rectangle of the screen as it shows now, both corners included: screen coordinates for the
 // root window, else coordinates of that window's outer rectangle. ok reports whether the copy
 // succeeded; a failed copy still gives a black picture of the asked size (nullptr only for an

@@ -12,13 +12,7 @@ namespace kelvora {
 
 namespace {
 
-constexpr std::int32_t kToleranceButton = 35;
-constexpr std::int32_t kToleranceAnchor = 25;
 constexpr std::uint32_t kZoomSettleMs = 3000;
-constexpr int kPlayAgainIds[] = {998, 997, 996};
-constexpr int kTableIds[] = {157};
-constexpr int kPlayIds[] = {171};
-constexpr int kRankScreenIds[] = {173, 174, 176};
 constexpr std::uint32_t kDark = Rgb(33, 33, 33);
 constexpr std::uint32_t kBlack = Rgb(0, 0, 0);
 constexpr std::uint32_t kOrange = Rgb(255, 150, 0);
@@ -38,8 +32,9 @@ constexpr const char* kBrowserClasses[] = {
     "Vivaldi",
 };
 
-// The part of a w x h window that search phase 1..7 covers; both corners included.
-Rect PhaseRect(std::int32_t phase, std::int32_t w, std::int32_t h, Point anchor) {
+}  // namespace
+
+Rect SearchPhaseRect(std::int32_t phase, std::int32_t w, std::int32_t h, Point anchor) {
   switch (phase) {
     case 1:
       return {0, 0, w / 2, h / 2};
@@ -57,8 +52,6 @@ Rect PhaseRect(std::int32_t phase, std::int32_t w, std::int32_t h, Point anchor)
       return {anchor.x - 25, anchor.y - 25, anchor.x + 25, anchor.y + 25};
   }
 }
-
-}  // namespace
 
 bool IsBrowserFrame(WindowId window) {
   WindowService* ws = ThePlatform().windows;
@@ -81,11 +74,11 @@ bool GameScreen::ScreenKindButtonTest(Point m) const {
          CountColourPixels(gameWindow_, kOrange, m.x + 20, m.y - 23, m.x + 30, m.y - 7, 35) >= 10;
 }
 
-bool GameScreen::SearchAnchor(const int* ids, int count, const Rect& area, std::int32_t tolerance,
+bool GameScreen::SearchAnchor(std::span<const AnchorTemplate> anchors, const Rect& area,
                               Point& match) {
-  for (int i = 0; i < count; ++i) {
-    if (FindTemplate(gameWindow_, ids[i], match, area.left, area.top, area.right, area.bottom,
-                     tolerance)) {
+  for (const AnchorTemplate& a : anchors) {
+    if (FindTemplate(gameWindow_, a.id, match, area.left, area.top, area.right, area.bottom,
+                     a.tolerance)) {
       TheScreenState().lastAnchorPoint = match;
       return true;
     }
@@ -109,7 +102,6 @@ void GameScreen::ResetZoomIfDue() {
 
 bool GameScreen::FindGameArea() {
   ScreenState& st = TheScreenState();
-  CaptureState& cap = TheCaptureState();
   st.screenKind = kScreenNone;
   if (IsMouseButtonDown(false)) return st.areaLocked;
   if (!FindGameWindow()) {
@@ -118,7 +110,8 @@ bool GameScreen::FindGameArea() {
     return false;
   }
   Rect r;
-  if (!ThePlatform().windows->GetRect(gameWindow_, r)) r = {};
+  const bool placed = ThePlatform().windows->GetRect(gameWindow_, r);
+  if (!placed) r = {};
   if (r.Width() != st.previousRect.Width() || r.Height() != st.previousRect.Height()) {
     st.areaLocked = false;
   }
@@ -139,32 +132,36 @@ bool GameScreen::FindGameArea() {
   st.searchPhase = st.searchPhase + 1 >= 7 ? 1 : st.searchPhase + 1;
   if (st.areaLocked) st.searchPhase = 7;
   const std::int32_t w = r.Width();
-  const Rect area = PhaseRect(st.searchPhase, w, r.Height(), st.lastAnchorPoint);
+  const Rect area = SearchPhaseRect(st.searchPhase, w, r.Height(), st.lastAnchorPoint);
 
-  CaptureWindow(gameWindow_, cap.windowCapture);
+  const Point a = st.lastAnchorPoint;
+  const Rect part{a.x + kLockedReadReach.left, a.y + kLockedReadReach.top,
+                  a.x + kLockedReadReach.right, a.y + kLockedReadReach.bottom};
+  const Rect* const only = st.areaLocked ? &part : nullptr;
+  if (placed)
+    CaptureGameWindowAt(gameWindow_, r, only);
+  else
+    CaptureGameWindow(gameWindow_, only);
 
   Point m;
   st.anchorInLeftThird = false;
-  if (SearchAnchor(kPlayAgainIds, static_cast<int>(std::size(kPlayAgainIds)), area,
-                   kToleranceButton, m) &&
-      ScreenKindButtonTest(m)) {
+  if (SearchAnchor(kPlayAgainAnchors, area, m) && ScreenKindButtonTest(m)) {
     if (m.x < w / 3) st.anchorInLeftThird = true;
     origin_ = m;
     SetElementRects();
     st.screenKind = kScreenGameOver;
   } else {
     struct Kind {
-      const int* ids;
-      int count;
+      std::span<const AnchorTemplate> anchors;
       std::int32_t kind;
     };
     const Kind kinds[] = {
-        {kTableIds, static_cast<int>(std::size(kTableIds)), kScreenTable},
-        {kPlayIds, static_cast<int>(std::size(kPlayIds)), kScreenPlay},
-        {kRankScreenIds, static_cast<int>(std::size(kRankScreenIds)), kScreenRank},
+        {kTableAnchors, kScreenTable},
+        {kPlayAnchors, kScreenPlay},
+        {kRankScreenAnchors, kScreenRank},
     };
     for (const Kind& k : kinds) {
-      if (SearchAnchor(k.ids, k.count, area, kToleranceAnchor, m)) {
+      if (SearchAnchor(k.anchors, area, m)) {
         origin_ = m;
         SetElementRects();
         st.screenKind = k.kind;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,27 @@ inline constexpr Rect kHandSlot0{170, 95, 190, 122};
 inline constexpr std::int32_t kHandSlotStep = 21;
 inline constexpr std::int32_t kHandSlots = 7;
 inline constexpr Rect kExtraCardPlace{429, -72, 449, -45};
+// The part of a w x h window that area-search phase 1..7 covers, both corners included: the
+// quadrants, the vertical and horizontal centre bands, and the neighbourhood of the last anchor.
+Rect SearchPhaseRect(std::int32_t phase, std::int32_t w, std::int32_t h, Point anchor);
+
+// The anchor templates of the area search with their tolerances, in the order it tries them:
+// play again (998, 997, 996), the table (157), PLAY (171), the rank screen (173, 174, 176).
+struct AnchorTemplate {
+  int id;
+  std::int32_t tolerance;
+};
+inline constexpr AnchorTemplate kPlayAgainAnchors[] = {{998, 35}, {997, 35}, {996, 35}};
+inline constexpr AnchorTemplate kTableAnchors[] = {{157, 25}};
+inline constexpr AnchorTemplate kPlayAnchors[] = {{171, 25}};
+inline constexpr AnchorTemplate kRankScreenAnchors[] = {{173, 25}, {174, 25}, {176, 25}};
+
+// How far the reads of a located game reach from its last anchor point, both corners included:
+// the element rectangles and where their detectors move them, the hand and the extra card, the
+// pick area, the rank badge and the numbers at the end of a game, each from an anchor found up
+// to 25 pixels from the last one, with some pixels to spare. A locked read captures only this
+// part of the window (a read past it captures the whole window).
+inline constexpr Rect kLockedReadReach{-345, -305, 485, 355};
 
 // The tokens won and the score shown at the end of a game.
 extern const TextField kTokensField;
@@ -122,8 +144,7 @@ class GameScreen {
 
  private:
   bool ScreenKindButtonTest(Point match) const;
-  bool SearchAnchor(const int* ids, int count, const Rect& area, std::int32_t tolerance,
-                    Point& match);
+  bool SearchAnchor(std::span<const AnchorTemplate> anchors, const Rect& area, Point& match);
   void ResetZoomIfDue();
   char DetectElement(int element);
   char DetectPlayAgain();

@@ -21,7 +21,7 @@ GameScreen::~GameScreen() {
   ScreenState& st = TheScreenState();
   if (st.rankPicture && !st.rankPicture->Empty())
     SaveBitmapFile(st.rankPicture.get(), UserFileToWrite("rank.bmp"));
-  TheCaptureState().windowCapture.reset();
+  TheCaptureState() = CaptureState{};
 }
 
 }  // namespace kelvora

@@ -88,12 +88,12 @@ int main(int argc, char** argv) {
       } else {
         // Let the page settle, then take the capture the area search takes.
         std::this_thread::sleep_for(1s);
-        kelvora::CaptureWindow(screen.GameWindow(), kelvora::TheCaptureState().windowCapture);
+        kelvora::CaptureGameWindow(screen.GameWindow());
         if (!kelvora::SaveBitmapFile(kelvora::TheCaptureState().windowCapture.get(), argv[1]))
           status = Fail(std::string("cannot write ") + argv[1]);
       }
       kelvora::ResetScreenState();
-      kelvora::TheCaptureState().windowCapture.reset();
+      kelvora::TheCaptureState() = kelvora::CaptureState{};
     }
     chromium.Stop();
   }

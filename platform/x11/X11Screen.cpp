@@ -1,8 +1,10 @@
 #include "platform/x11/X11Screen.h"
 
+#include <X11/Xlib-xcb.h>
 #include <X11/Xutil.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <xcb/shm.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -111,36 +113,64 @@ std::int32_t X11Screen::ScreenHeight() {
 
 DibImagePtr X11Screen::CaptureScreen(std::int32_t x1, std::int32_t y1, std::int32_t x2,
                                      std::int32_t y2) {
-  if (x2 < x1 || y2 < y1) return nullptr;
+  DibImagePtr picture;
+  CaptureScreenInto(x1, y1, x2, y2, picture);
+  return picture;
+}
+
+bool X11Screen::CaptureScreenInto(std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                                  std::int32_t y2, DibImagePtr& into) {
   const std::int64_t width = std::int64_t(x2) - x1 + 1, height = std::int64_t(y2) - y1 + 1;
-  if (width > INT32_MAX || height > INT32_MAX) return nullptr;
-  DibImagePtr picture =
-      MakePicture(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
-  if (!picture || picture->Empty()) return nullptr;
+  if (x2 < x1 || y2 < y1 || width > INT32_MAX || height > INT32_MAX) {
+    into.reset();
+    return false;
+  }
+  const bool reuse =
+      into && into->Width() == width && into->Height() == height && into->BitsPerPixel() == 24;
+  if (!reuse) {
+    into = MakePicture(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
+    if (!into || into->Empty()) {
+      into.reset();
+      return false;
+    }
+  }
+  DibImage& picture = *into;
+  // A reused picture holds the last frame: whatever this capture does not copy reads black.
+  const auto Blacken = [&] {
+    if (reuse) std::memset(picture.PixelRow(0), 0, std::size_t(picture.BytesPerRow()) * height);
+  };
   int sw = 0, sh = 0;
-  if (!RootSize(sw, sh)) return picture;  // no server: all black
+  if (!RootSize(sw, sh)) {  // no server: all black
+    Blacken();
+    return true;
+  }
   // The on-screen part; the rest stays black.
   const std::int64_t cx1 = std::max<std::int64_t>(x1, 0), cy1 = std::max<std::int64_t>(y1, 0);
   const std::int64_t cx2 = std::min<std::int64_t>(x2, sw - 1);
   const std::int64_t cy2 = std::min<std::int64_t>(y2, sh - 1);
-  if (cx2 < cx1 || cy2 < cy1) return picture;
+  if (cx2 < cx1 || cy2 < cy1) {
+    Blacken();
+    return true;
+  }
+  if (cx1 != x1 || cy1 != y1 || cx2 != x2 || cy2 != y2) Blacken();
   const int x = int(cx1), y = int(cy1), w = int(cx2 - cx1 + 1), h = int(cy2 - cy1 + 1);
   const int dx = int(cx1 - x1), dy = int(cy1 - y1);
-  if (useShm_ && GrabShm(x, y, w, h, *picture, dx, dy)) return picture;
-  GrabPlain(x, y, w, h, *picture, dx, dy);
-  return picture;
+  if (useShm_ && GrabShm(x, y, w, h, picture, dx, dy)) return true;
+  if (!GrabPlain(x, y, w, h, picture, dx, dy)) Blacken();
+  return true;
 }
 
 bool X11Screen::GrabShm(int x, int y, int w, int h, DibImage& picture, int dx, int dy) {
   Display* dpy = c_.Dpy();
   Visual* visual = DefaultVisual(dpy, c_.ScreenNumber());
   const int depth = DefaultDepth(dpy, c_.ScreenNumber());
-  X11ErrorTrap trap(c_);
-  // The image header is ours alone; its data points into the shared segment.
+  // The image header is ours alone: it describes the layout the server writes into the shared
+  // segment (its data points there), which ConvertRow reads.
   XShmSegmentInfo probe{};
   XImagePtr image(XShmCreateImage(dpy, visual, depth, ZPixmap, nullptr, &probe, w, h));
   if (!image) return false;
-  const std::size_t bytes = std::size_t(image->bytes_per_line) * image->height;
+  const std::size_t rowBytes = std::size_t(image->bytes_per_line);
+  const std::size_t bytes = rowBytes * image->height;
   if (!segment_ || segment_->Size() < bytes) {
     segment_.reset();
     segment_ = ShmSegment::Attach(c_, bytes);
@@ -150,9 +180,40 @@ bool X11Screen::GrabShm(int x, int y, int w, int h, DibImage& picture, int dx, i
     }
   }
   image->data = segment_->Info().shmaddr;
-  image->obdata = reinterpret_cast<char*>(&segment_->Info());
-  const bool ok = XShmGetImage(dpy, c_.RootWin(), image.get(), x, y, AllPlanes) && !trap.Failed();
-  if (ok) CopyInto(*image, w, h, picture, dx, dy);
+
+  // The rectangle goes in bands, all asked for at once, each into its own rows of the segment:
+  // while this side converts one band the server already copies the next.
+  xcb_connection_t* xcb = XGetXCBConnection(dpy);
+  constexpr int kMinBandRows = 64, kMaxBands = 8;
+  const int bands = std::clamp(h / kMinBandRows, 1, kMaxBands);
+  const int bandRows = (h + bands - 1) / bands;
+  xcb_shm_get_image_cookie_t cookies[kMaxBands];
+  int asked = 0;
+  for (int top = 0; top < h; top += bandRows, ++asked) {
+    const int rows = std::min(bandRows, h - top);
+    cookies[asked] = xcb_shm_get_image(
+        xcb, static_cast<xcb_drawable_t>(c_.RootWin()), static_cast<std::int16_t>(x),
+        static_cast<std::int16_t>(y + top), static_cast<std::uint16_t>(w),
+        static_cast<std::uint16_t>(rows), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
+        static_cast<xcb_shm_seg_t>(segment_->Info().shmseg),
+        static_cast<std::uint32_t>(rowBytes * top));
+  }
+  xcb_flush(xcb);
+  bool ok = true;
+  for (int band = 0; band < asked; ++band) {
+    xcb_generic_error_t* error = nullptr;
+    // Every reply is collected, also after a failure, so none is left behind on the connection.
+    std::unique_ptr<xcb_shm_get_image_reply_t, decltype(&std::free)> reply(
+        xcb_shm_get_image_reply(xcb, cookies[band], &error), &std::free);
+    std::free(error);
+    if (!reply || error) ok = false;
+    if (!ok) continue;
+    const int top = band * bandRows, rows = std::min(bandRows, h - top);
+    for (int row = top; row < top + rows; ++row) {
+      std::uint8_t* out = picture.TopRow(dy + row);
+      if (out) ConvertRow(*image, row, w, out + std::size_t(dx) * 3);
+    }
+  }
   image->data = nullptr;  // the segment is not the image's to free
   if (!ok) {
     segment_.reset();

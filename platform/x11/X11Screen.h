@@ -1,7 +1,8 @@
 #pragma once
 // Screen size and capture of screen rectangles into 24-bit pictures: MIT-SHM when the server
-// offers it (one shared segment, reused while the size fits), XGetImage otherwise. The part of
-// a rectangle that lies off the screen reads black.
+// offers it (one shared segment, reused while the size fits; the rectangle asked for in bands
+// through XCB, so that converting one overlaps the server's copy of the next), XGetImage
+// otherwise. The part of a rectangle that lies off the screen reads black.
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
 
@@ -43,6 +44,8 @@ class X11Screen : public ScreenService {
   std::int32_t ScreenHeight() override;
   DibImagePtr CaptureScreen(std::int32_t x1, std::int32_t y1, std::int32_t x2,
                             std::int32_t y2) override;
+  bool CaptureScreenInto(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                         DibImagePtr& into) override;
 
   // Whether the next capture will try MIT-SHM.
   bool UsingShm() const { return useShm_; }

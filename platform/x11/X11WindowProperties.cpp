@@ -7,6 +7,7 @@
 #include <climits>
 
 #include "platform/x11/X11Windows.h"
+#include "platform/x11/XcbReply.h"
 
 namespace kelvora::x11 {
 
@@ -59,33 +60,35 @@ bool X11Windows::IsClient(Window w) {
 bool X11Windows::Exists(WindowId id) {
   const Window w = ToWindow(id);
   if (!w || c_.Lost()) return false;
-  X11ErrorTrap trap(c_);
-  XWindowAttributes a;
-  return XGetWindowAttributes(c_.Dpy(), w, &a) && !trap.Failed();
+  xcb_connection_t* x = XcbOf(c_.Dpy());
+  return Await(x, xcb_get_geometry(x, static_cast<xcb_window_t>(w)), xcb_get_geometry_reply) !=
+         nullptr;
 }
 
 bool X11Windows::IsVisible(WindowId id) {
   const Window w = ToWindow(id);
   if (!w || c_.Lost()) return false;
-  X11ErrorTrap trap(c_);
-  XWindowAttributes a;
-  if (!XGetWindowAttributes(c_.Dpy(), w, &a) || a.map_state != IsViewable) return false;
-  auto state = ReadCardinals(w, c_.Atoms().netWmState, XA_ATOM);
-  if (state && std::ranges::find(*state, c_.Atoms().netWmStateHidden) != state->end()) {
-    return false;
-  }
-  return !trap.Failed();
+  xcb_connection_t* x = XcbOf(c_.Dpy());
+  // Asked together, awaited together.
+  const auto attributes = xcb_get_window_attributes(x, static_cast<xcb_window_t>(w));
+  const auto state = AskProperty(x, w, c_.Atoms().netWmState, XA_ATOM, kMaxPropertyLongs);
+  const auto a = Await(x, attributes, xcb_get_window_attributes_reply);
+  const auto states = AwaitCardinals(x, state, XA_ATOM);
+  if (!a || a->map_state != XCB_MAP_STATE_VIEWABLE) return false;
+  return !(states && std::ranges::find(*states, c_.Atoms().netWmStateHidden) != states->end());
 }
 
 bool X11Windows::IsMinimised(WindowId id) {
   const Window w = ToWindow(id);
   if (!w || c_.Lost()) return false;
-  X11ErrorTrap trap(c_);
-  auto state = ReadCardinals(w, c_.Atoms().netWmState, XA_ATOM);
-  if (state && std::ranges::find(*state, c_.Atoms().netWmStateHidden) != state->end()) {
+  xcb_connection_t* x = XcbOf(c_.Dpy());
+  const auto netState = AskProperty(x, w, c_.Atoms().netWmState, XA_ATOM, kMaxPropertyLongs);
+  const auto icccmState =
+      AskProperty(x, w, c_.Atoms().wmState, c_.Atoms().wmState, kMaxPropertyLongs);
+  const auto states = AwaitCardinals(x, netState, XA_ATOM);
+  const auto wmState = AwaitCardinals(x, icccmState, c_.Atoms().wmState);
+  if (states && std::ranges::find(*states, c_.Atoms().netWmStateHidden) != states->end())
     return true;
-  }
-  auto wmState = ReadCardinals(w, c_.Atoms().wmState, c_.Atoms().wmState);
   return wmState && !wmState->empty() && (*wmState)[0] == IconicState;
 }
 
@@ -144,30 +147,39 @@ std::string X11Windows::Title(WindowId id) {
 std::string X11Windows::ClassName(WindowId id) {
   const Window w = ToWindow(id);
   if (!w || c_.Lost()) return {};
+  // A window's class is set before it maps and stays (ICCCM): asked once while it is listed.
+  if (const auto known = classNames_.find(w); known != classNames_.end()) return known->second;
   X11ErrorTrap trap(c_);
   XClassHint hint{};
   if (!XGetClassHint(c_.Dpy(), w, &hint)) return {};
   XPtr<char> name(hint.res_name);
   XPtr<char> cls(hint.res_class);
-  return cls ? std::string(cls.get()) : std::string();
+  std::string text = cls ? std::string(cls.get()) : std::string();
+  if (!text.empty() && listed_.contains(w)) classNames_[w] = text;
+  return text;
 }
 
 bool X11Windows::GetRect(WindowId id, Rect& rect) {
   const Window w = ToWindow(id);
   if (!w || c_.Lost()) return false;
-  X11ErrorTrap trap(c_);
-  XWindowAttributes a;
-  if (!XGetWindowAttributes(c_.Dpy(), w, &a)) return false;
-  int x = 0, y = 0;
-  Window child = 0;
-  if (!XTranslateCoordinates(c_.Dpy(), w, c_.RootWin(), 0, 0, &x, &y, &child)) return false;
+  xcb_connection_t* x = XcbOf(c_.Dpy());
+  const auto xw = static_cast<xcb_window_t>(w);
+  // The size, the place on the screen and the frame around it, asked together.
+  const auto geometry = xcb_get_geometry(x, xw);
+  const auto place =
+      xcb_translate_coordinates(x, xw, static_cast<xcb_window_t>(c_.RootWin()), 0, 0);
+  const auto frame = AskProperty(x, w, c_.Atoms().netFrameExtents, XA_CARDINAL, kMaxPropertyLongs);
+  const auto g = Await(x, geometry, xcb_get_geometry_reply);
+  const auto p = Await(x, place, xcb_translate_coordinates_reply);
+  const auto extents = AwaitCardinals(x, frame, XA_CARDINAL);
+  if (!g || !p) return false;
+  const int border = g->border_width;
   Rect r;
-  r.left = x - a.border_width;
-  r.top = y - a.border_width;
-  r.right = x + a.width + a.border_width;
-  r.bottom = y + a.height + a.border_width;
+  r.left = p->dst_x - border;
+  r.top = p->dst_y - border;
+  r.right = p->dst_x + g->width + border;
+  r.bottom = p->dst_y + g->height + border;
   // _NET_FRAME_EXTENTS: left, right, top, bottom.
-  auto extents = ReadCardinals(w, c_.Atoms().netFrameExtents, XA_CARDINAL);
   if (extents && extents->size() >= 4) {
     auto clamp = [](unsigned long v) { return static_cast<std::int32_t>(std::min(v, 10000ul)); };
     r.left -= clamp((*extents)[0]);
@@ -175,7 +187,6 @@ bool X11Windows::GetRect(WindowId id, Rect& rect) {
     r.top -= clamp((*extents)[2]);
     r.bottom += clamp((*extents)[3]);
   }
-  if (trap.Failed()) return false;
   rect = r;
   return true;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/x11/X11Windows.h"
+#include "platform/x11/XcbReply.h"
 
 namespace kelvora::x11 {
 
@@ -30,37 +31,55 @@ std::vector<Window> X11Windows::ChildrenFrontFirst(Window w) {
 }
 
 Window X11Windows::WindowManager() {
+  std::optional<std::vector<unsigned long>> unused;
+  return WindowManagerAnd(0, 0, unused);
+}
+
+Window X11Windows::WindowManagerAnd(Atom property, Atom type,
+                                    std::optional<std::vector<unsigned long>>& value) {
+  value.reset();
   if (c_.Lost()) return 0;
-  X11ErrorTrap trap(c_);
+  xcb_connection_t* x = XcbOf(c_.Dpy());
   const Atom check = c_.Atoms().netSupportingWmCheck;
-  auto wm = ReadCardinals(c_.RootWin(), check, XA_WINDOW);
+  // The root's check window and the root property wanted, asked together.
+  const auto checkCookie = AskProperty(x, c_.RootWin(), check, XA_WINDOW, kMaxPropertyLongs);
+  std::optional<xcb_get_property_cookie_t> valueCookie;
+  if (property) valueCookie = AskProperty(x, c_.RootWin(), property, type, kMaxPropertyLongs);
+  const auto wm = AwaitCardinals(x, checkCookie, XA_WINDOW);
+  if (valueCookie) value = AwaitCardinals(x, *valueCookie, type);
   if (!wm || wm->empty() || !(*wm)[0]) return 0;
   // A check window left behind by a window manager that has gone no longer names itself.
-  auto self = ReadCardinals((*wm)[0], check, XA_WINDOW);
+  const auto self = AwaitCardinals(
+      x, AskProperty(x, static_cast<Window>((*wm)[0]), check, XA_WINDOW, kMaxPropertyLongs),
+      XA_WINDOW);
   if (!self || self->empty() || (*self)[0] != (*wm)[0]) return 0;
   return static_cast<Window>((*wm)[0]);
 }
 
 std::vector<WindowId> X11Windows::TopLevelWindows() {
   if (c_.Lost()) return {};
-  X11ErrorTrap trap(c_);
-  if (WindowManager()) {
-    auto stacking = ReadCardinals(c_.RootWin(), c_.Atoms().netClientListStacking, XA_WINDOW);
-    if (stacking) return std::vector<WindowId>(stacking->rbegin(), stacking->rend());
-  }
-  // No stacking list: the root's children, front first, each frame replaced by its client.
   std::vector<WindowId> out;
-  for (Window child : ChildrenFrontFirst(c_.RootWin())) {
-    XWindowAttributes a;
-    if (!XGetWindowAttributes(c_.Dpy(), child, &a)) continue;
-    if (IsClient(child)) {
-      out.push_back(child);
-      continue;
+  std::optional<std::vector<unsigned long>> stacking;
+  if (WindowManagerAnd(c_.Atoms().netClientListStacking, XA_WINDOW, stacking) && stacking) {
+    out.assign(stacking->rbegin(), stacking->rend());
+  } else {
+    // No stacking list: the root's children, front first, each frame replaced by its client.
+    X11ErrorTrap trap(c_);
+    for (Window child : ChildrenFrontFirst(c_.RootWin())) {
+      XWindowAttributes a;
+      if (!XGetWindowAttributes(c_.Dpy(), child, &a)) continue;
+      if (IsClient(child)) {
+        out.push_back(child);
+        continue;
+      }
+      if (a.map_state != IsViewable || a.c_class != InputOutput) continue;
+      const Window client = ClientOf(child);
+      out.push_back(client ? client : child);
     }
-    if (a.map_state != IsViewable || a.c_class != InputOutput) continue;
-    const Window client = ClientOf(child);
-    out.push_back(client ? client : child);
   }
+  // Class names are kept only for windows still listed.
+  listed_ = std::set<Window>(out.begin(), out.end());
+  std::erase_if(classNames_, [&](const auto& entry) { return !listed_.contains(entry.first); });
   return out;
 }
 
@@ -132,11 +151,10 @@ WindowId X11Windows::WindowAtPoint(Point p) {
 
 WindowId X11Windows::Foreground() {
   if (c_.Lost()) return kNoWindow;
+  std::optional<std::vector<unsigned long>> active;
+  if (WindowManagerAnd(c_.Atoms().netActiveWindow, XA_WINDOW, active) && active)
+    return active->empty() ? kNoWindow : (*active)[0];
   X11ErrorTrap trap(c_);
-  if (WindowManager()) {
-    auto active = ReadCardinals(c_.RootWin(), c_.Atoms().netActiveWindow, XA_WINDOW);
-    if (active) return active->empty() ? kNoWindow : (*active)[0];
-  }
   Window focus = 0;
   int revert = 0;
   XGetInputFocus(c_.Dpy(), &focus, &revert);

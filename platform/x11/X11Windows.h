@@ -5,6 +5,8 @@
 // A window manager reparents clients into frames; the client is what we call the top-level
 // window, frames never leave this class.
 #include <optional>
+#include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Platform.h"
@@ -43,6 +45,10 @@ class X11Windows : public WindowService {
 
   // The window manager's check window when one runs (EWMH), else 0.
   Window WindowManager();
+  // The same, with a property of the root asked for in the same wait (property 0: none); value
+  // is left empty when it is absent or of another type.
+  Window WindowManagerAnd(Atom property, Atom type,
+                          std::optional<std::vector<unsigned long>>& value);
 
  private:
   // A property as 32-bit items (longs, as Xlib stores them); nullopt when absent or gone.
@@ -56,6 +62,9 @@ class X11Windows : public WindowService {
   void CollectDescendants(Window w, std::vector<WindowId>& out, int depth);
 
   const X11Connection& c_;
+  // The windows of the latest top-level list, and the class names asked of them so far.
+  std::set<Window> listed_;
+  std::unordered_map<Window, std::string> classNames_;
 };
 
 }  // namespace kelvora::x11

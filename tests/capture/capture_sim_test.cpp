@@ -34,7 +34,7 @@ TEST_F(CaptureSimTest, PatternInAWindowIsFoundInWindowCoordinates) {
   };
   const WindowId id = desktop.AddWindow(std::move(w));
 
-  CaptureWindow(id, TheCaptureState().windowCapture);
+  CaptureGameWindow(id);
   const DibImage* capture = TheCaptureState().windowCapture.get();
   ASSERT_NE(capture, nullptr);
   EXPECT_EQ(capture->Width(), 201);
@@ -53,9 +53,76 @@ TEST_F(CaptureSimTest, PatternInAWindowIsFoundInWindowCoordinates) {
 
   // The window goes away: the next capture is empty and nothing is found.
   desktop.RemoveWindow(id);
-  CaptureWindow(id, TheCaptureState().windowCapture);
+  CaptureGameWindow(id);
   EXPECT_EQ(TheCaptureState().windowCapture, nullptr);
   EXPECT_FALSE(FindTemplate(id, templ.get(), point, 20, 20, 120, 80, 0));
+}
+
+// A capture of part of the window reads like the whole one: a read inside the part, or whose
+// only pixels outside it lie outside the window, uses the part; a read reaching other window
+// pixels captures the whole window first.
+TEST_F(CaptureSimTest, APartReadsLikeTheWholeWindow) {
+  SimDesktop desktop(400, 300);
+  ScopedPlatform scoped(desktop.AsPlatform());
+  // Every pixel of the 200 x 120 window at (150, 100) its own colour.
+  const auto colour = [](std::int32_t x, std::int32_t y) { return Rgb(x, y, (x * 7 + y) & 255); };
+  SimWindow w;
+  w.title = "game";
+  w.rect = Rect{150, 100, 350, 220};
+  w.painter = [&](DibImage& canvas) {
+    for (std::int32_t y = 0; y < canvas.Height(); ++y)
+      for (std::int32_t x = 0; x < canvas.Width(); ++x)
+        canvas.WritePixel(x, canvas.Height() - 1 - y, colour(x, y));
+  };
+  const WindowId id = desktop.AddWindow(std::move(w));
+  const auto Sum = [](const DibImagePtr& p) {
+    std::uint32_t s = 0;
+    EXPECT_TRUE(BitmapChecksum(p.get(), s));
+    return s;
+  };
+  struct Case {
+    Rect part, read;
+    bool widens;
+  };
+  const Case cases[] = {
+      {{50, 40, 120, 90}, {60, 50, 110, 80}, false},    // inside
+      {{50, 40, 120, 90}, {50, 40, 120, 90}, false},    // the part itself
+      {{50, 40, 120, 90}, {100, 50, 130, 80}, true},    // across its right edge
+      {{50, 40, 120, 90}, {10, 10, 20, 20}, true},      // elsewhere in the window
+      {{50, 40, 120, 90}, {-40, -30, -10, -5}, false},  // wholly outside the window
+      {{0, 0, 60, 50}, {-10, -10, 20, 20}, false},      // out only where the window ends
+      {{-20, -20, 60, 50}, {0, 0, 60, 50}, false},      // a part clipped to the window
+      {{150, 90, 260, 200}, {180, 100, 220, 140}, false},
+  };
+  for (const Case& c : cases) {
+    CaptureGameWindow(id);
+    const std::uint32_t whole =
+        Sum(CropCapture(id, c.read.left, c.read.top, c.read.right, c.read.bottom));
+    CaptureGameWindow(id, &c.part);
+    const std::uint64_t before = TheCaptureState().partsWidened;
+    EXPECT_EQ(Sum(CropCapture(id, c.read.left, c.read.top, c.read.right, c.read.bottom)), whole)
+        << c.read.left << "," << c.read.top;
+    EXPECT_EQ(TheCaptureState().partsWidened - before, c.widens ? 1u : 0u)
+        << c.read.left << "," << c.read.top;
+  }
+
+  // A template search across the part's edge finds what the whole window shows.
+  DibImagePtr templ = MakePicture(6, 4);
+  for (std::int32_t y = 0; y < 4; ++y)
+    for (std::int32_t x = 0; x < 6; ++x) templ->WritePixel(x, 3 - y, colour(118 + x, 60 + y));
+  const Rect part{50, 40, 120, 90};
+  CaptureGameWindow(id, &part);
+  Point point;
+  ASSERT_TRUE(FindTemplate(id, templ.get(), point, 100, 50, 140, 80, 0));
+  EXPECT_EQ(point, (Point{121, 62}));  // the match point is the template's centre
+  // Inside the part, in window coordinates.
+  CaptureGameWindow(id, &part);
+  for (std::int32_t y = 0; y < 4; ++y)
+    for (std::int32_t x = 0; x < 6; ++x) templ->WritePixel(x, 3 - y, colour(70 + x, 45 + y));
+  const std::uint64_t before = TheCaptureState().partsWidened;
+  ASSERT_TRUE(FindTemplate(id, templ.get(), point, 60, 42, 100, 80, 0));
+  EXPECT_EQ(point, (Point{73, 47}));
+  EXPECT_EQ(TheCaptureState().partsWidened, before);
 }
 
 }  // namespace

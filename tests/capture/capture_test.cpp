@@ -58,7 +58,7 @@ DibImagePtr Pattern(std::int32_t w, std::int32_t h) {
 
 class CaptureTest : public ::testing::Test {
  protected:
-  void SetUp() override { TheCaptureState().windowCapture.reset(); }
+  void SetUp() override { TheCaptureState() = CaptureState{}; }
   void TearDown() override { SetUp(); }
 };
 
@@ -443,7 +443,7 @@ class CaptureWindowTest : public CaptureTest {
 TEST_F(CaptureWindowTest, CaptureIsOnePixelLargerThanTheWindowAndCropsFromIt) {
   ScopedPlatform scoped(Make());
   windows.rects[5] = Rect{30, 20, 70, 45};  // 40 x 25
-  CaptureWindow(5, TheCaptureState().windowCapture);
+  CaptureGameWindow(5);
   const DibImage* capture = TheCaptureState().windowCapture.get();
   ASSERT_NE(capture, nullptr);
   EXPECT_EQ(capture->Width(), 41);
@@ -475,10 +475,10 @@ TEST_F(CaptureWindowTest, CaptureIsOnePixelLargerThanTheWindowAndCropsFromIt) {
 TEST_F(CaptureWindowTest, VanishedWindowLeavesAnEmptyCapture) {
   ScopedPlatform scoped(Make());
   windows.rects[5] = Rect{0, 0, 10, 10};
-  CaptureWindow(5, TheCaptureState().windowCapture);
+  CaptureGameWindow(5);
   ASSERT_NE(TheCaptureState().windowCapture, nullptr);
   windows.rects.erase(5);
-  CaptureWindow(5, TheCaptureState().windowCapture);
+  CaptureGameWindow(5);
   EXPECT_EQ(TheCaptureState().windowCapture, nullptr);
   Point point;
   EXPECT_FALSE(FindTemplate(5, Pattern(2, 2).get(), point, 0, 0, 9, 9, 0));

@@ -4,6 +4,7 @@
 
 #include <regex>
 
+#include "screen/Capture.h"
 #include "table/app/Capture.h"
 #include "table/app/GameHost.h"
 #include "tools/inspect/Inspect.h"
@@ -33,6 +34,7 @@ class AccuracyTest : public ::testing::TestWithParam<std::uint32_t> {};
 
 TEST_P(AccuracyTest, ReadsEveryRenderedScreenExactly) {
   const std::uint32_t first = GetParam() * kSeedsPerBlock + 1;
+  const std::uint64_t widened = TheCaptureState().partsWidened;
   int misses = 0;
   for (std::uint32_t seed = first; seed < first + kSeedsPerBlock; ++seed) {
     const marivo::app::Capture capture = marivo::app::MakeCapture(seed, std::nullopt, std::nullopt);
@@ -42,6 +44,8 @@ TEST_P(AccuracyTest, ReadsEveryRenderedScreenExactly) {
     EXPECT_EQ(read, truth) << "seed " << seed;
     if (read != truth && ++misses > 5) break;
   }
+  // Each read after the area is found captures only the part of the window its reads reach.
+  EXPECT_EQ(TheCaptureState().partsWidened, widened) << "a locked read reached past its part";
 }
 
 // Seeds 1..1000.

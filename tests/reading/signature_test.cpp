@@ -174,8 +174,8 @@ TEST_F(SignatureTest, BothBadgePlacesOccur) {
     const auto& badge = TheScreenState().rankPicture;
     ASSERT_TRUE(badge);
     for (std::int32_t dx : {-184, -308}) {
-      DibImagePtr crop = CropBitmap(TheCaptureState().windowCapture.get(), o.x + dx, o.y - 267,
-                                    o.x + dx + 61, o.y - 252);
+      DibImagePtr crop =
+          CropCapture(gs.GameWindow(), o.x + dx, o.y - 267, o.x + dx + 61, o.y - 252);
       if (Sum(crop.get()) == Sum(badge.get())) places.insert(dx);
     }
     TheScreenState().rankPicture.reset();

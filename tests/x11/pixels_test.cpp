@@ -62,9 +62,9 @@ TEST(ConvertRow, ReadsEveryTrueColorLayout) {
 }
 
 // The usual layout (32 bits, blue lowest, LSB first) over rows of every length up to a few
-// blocks of four pixels: each pixel's three low bytes, in order.
+// blocks of eight pixels: each pixel's three low bytes, in order.
 TEST(ConvertRow, UsualLayoutKeepsEveryPixelOfLongRows) {
-  for (int width = 0; width <= 41; ++width) {
+  for (int width = 0; width <= 83; ++width) {
     SCOPED_TRACE(width);
     std::vector<char> data(static_cast<std::size_t>(width) * 4 + 4);
     for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 37 + 11);

@@ -89,7 +89,7 @@ class Harvester {
   ~Harvester() {
     ResetScreenState();
     ResetLearningState();
-    TheCaptureState().windowCapture.reset();
+    TheCaptureState() = CaptureState{};
     std::error_code ec;
     if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
   }

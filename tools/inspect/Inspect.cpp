@@ -109,7 +109,10 @@ InspectResult InspectPicture(const DibImage& picture) {
     TheScreenState().rankPicture.reset();
   }
   ResetScreenState();
-  TheCaptureState().windowCapture.reset();
+  // The count of widened parts runs on over inspections (the accuracy test reads it).
+  const std::uint64_t widened = TheCaptureState().partsWidened;
+  TheCaptureState() = CaptureState{};
+  TheCaptureState().partsWidened = widened;
   return result;
 }
 
