@@ -32,8 +32,10 @@ asan="$root/build/asan"
 cmake -S "$root" -B "$asan" "${sanitized[@]}" -DKELVORA_ASAN=ON >/dev/null
 cmake --build "$asan" --target kelvora_unit_sim_tests
 stage "AddressSanitizer build"
-# The hundred-games run only repeats play; it runs in the plain build above.
-(cd "$asan" && ctest -L "unit|sim" -E '^ControllerPlay\.HundredGamesInARowByTheRules$' -j2 \
+# The hundred-games run and the 10,000-tick soak only repeat play (each takes minutes here);
+# they run in the plain build above.
+(cd "$asan" && ctest -L "unit|sim" \
+  -E '^(ControllerPlay\.HundredGamesInARowByTheRules|WindowFaults\.SoakOfTenThousandTicksWithRandomFaults)$' -j2 \
   --timeout 1800 --output-on-failure)
 stage "unit and sim tests under AddressSanitizer"
 
