@@ -286,6 +286,7 @@ void PlayController::AutoPlayStep() {
   SetMoveIdle(false);
   const Decision decision = game_.DecideMove(reading);
   if (decision.searching) {
+    searchedKey_ = reading.key;
     Arm(kTimerDeferredMove, kPollMs);
     return;
   }
@@ -303,7 +304,9 @@ void PlayController::DeferredMove() {
   // The search answers with a button code: play the button it names.
   const Decision answer = game_.PollDeferred();
   if (!answer.actions.empty()) {
-    if (flags_.autoPlayOn) PlayMove(answer, reading.key);
+    // Not on a screen other than the one the search decided on: that look may have been read
+    // under a window that has gone since, or the game may have changed meanwhile.
+    if (flags_.autoPlayOn && reading.key == searchedKey_) PlayMove(answer, reading.key);
     if (flags_.playHintMode) OnAutoPlay();
   }
   SetMoveIdle(true);

@@ -91,6 +91,8 @@ class PlayController {
   bool refocusPending = false;
   // The last click, for the repaint wait: the key read before it and when it ended.
   RepaintWait repaint_;
+  // The key of the look a running search decides on; its answer is played only on that screen.
+  std::uint64_t searchedKey_ = 0;
 };
 
 }  // namespace kelvora

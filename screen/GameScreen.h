@@ -60,6 +60,11 @@ WindowId FindChildWindowByTitle(WindowId parent, const std::vector<std::string>&
                                 const std::vector<std::string>& unwanted, bool caseSensitive);
 // A window class that hosts web pages (whose zoom Control+0 resets).
 bool IsBrowserFrame(WindowId window);
+// The part area of window (window coordinates, both corners included) shows on the screen as
+// the window draws it: the window's outer rectangle is still outer, the part lies inside the
+// window and on the screen, and no shown top-level window in front of the window's own
+// overlaps it.
+bool IsAreaInView(WindowId window, const Rect& outer, const Rect& area);
 
 // A line of text the game shows: its glyph set, its rectangle as offsets from the game origin
 // (both corners included), its ink and paper colours and the binarising tolerance.
@@ -151,6 +156,9 @@ class GameScreen {
   void FindPickSpots(const Rect& area);
   void CaptureElementPictures(const std::string& signature);
   void ReadRankBadge();
+  // Adds r (window coordinates, both corners included) to the part of the capture this look
+  // has read.
+  void Looked(const Rect& r);
   // The reading of the current state with the given signature.
   ScreenReading MakeReading(const std::string& signature) const;
 
@@ -158,6 +166,10 @@ class GameScreen {
   Point origin_;
   std::array<Rect, kElementCount> elementRects_{};
   TextRecog textRecog_;
+  // The part of the window capture the current look read (both corners included); nothing
+  // yet while lookedAny_ is false.
+  Rect looked_;
+  bool lookedAny_ = false;
 };
 
 }  // namespace kelvora

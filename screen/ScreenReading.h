@@ -38,6 +38,11 @@ struct ScreenReading {
   SharedPicture pickAreaPicture;
   Rect pickAreaRect;  // both corners included
 
+  // Everything this look read of the game showed on the screen as the game window drew it:
+  // none of it lay beyond the screen's edge or the window's, or under another window. A move
+  // is played only from such a look.
+  bool wholeInView = false;
+
   // A game window is held and the game area located.
   bool AreaFound() const { return gameWindow != kNoWindow && origin.x != 0 && origin.y != 0; }
 };

@@ -1,5 +1,7 @@
 // The screen-state signature: one look at the game turned into 20 'X'/'.' characters, with the
 // hand, the pick spots, the element pictures and the rank badge as side products.
+#include <algorithm>
+
 #include "platform/Desktop.h"
 #include "screen/Capture.h"
 #include "screen/GameScreen.h"
@@ -55,9 +57,20 @@ constexpr int kTableOrder[] = {11, 12, 13, 6, 7, 8, 3, 9, 10, 16, 17, 18};
 
 }  // namespace
 
+void GameScreen::Looked(const Rect& r) {
+  if (!lookedAny_) {
+    looked_ = r;
+    lookedAny_ = true;
+    return;
+  }
+  looked_ = {std::min(looked_.left, r.left), std::min(looked_.top, r.top),
+             std::max(looked_.right, r.right), std::max(looked_.bottom, r.bottom)};
+}
+
 char GameScreen::DetectElement(int element) {
   const Detector& d = DetectorOf(element);
   Rect& rect = elementRects_[static_cast<std::size_t>(element)];
+  if (d.count > 0) Looked(rect);
   char result = '.';
   for (int i = 0; i < d.count; ++i) {
     Point m;
@@ -77,6 +90,7 @@ char GameScreen::DetectPlayAgain() {
   static constexpr int kIds[] = {998, 997, 996};
   Rect& rect = elementRects_[5];
   rect = {origin_.x - 82, origin_.y - 66, origin_.x + 216, origin_.y + 86};
+  Looked(rect);
   Point m;
   bool found = false;
   for (int id : kIds) {
@@ -87,6 +101,9 @@ char GameScreen::DetectPlayAgain() {
     }
   }
   char result = '.';
+  if (found) {
+    Looked({m.x + 20, m.y - 23, m.x + 140, m.y + 28});  // where the button test counts colours
+  }
   if (found && ScreenKindButtonTest(m)) {
     rect = {m.x + 30, m.y - 12, m.x + 152, m.y + 15};
     result = 'X';
@@ -97,6 +114,7 @@ char GameScreen::DetectPlayAgain() {
 void GameScreen::FindPickSpots(const Rect& area) {
   ScreenState& st = TheScreenState();
   st.pickSpots.clear();
+  Looked(area);
   DibImagePtr work = CropCapture(gameWindow_, area.left, area.top, area.right, area.bottom);
   const DibImagePtr tile = LoadTemplateBitmap(kPickTemplate);
   if (!work || !tile || tile->Empty()) return;
@@ -124,6 +142,8 @@ void GameScreen::ReadRankBadge() {
       CountColourPixels(gameWindow_, Rgb(33, 33, 33), x - 184, y - 266, x - 119, y - 252, 25) >= 25;
   const Rect badge =
       left ? Rect{x - 184, y - 267, x - 123, y - 252} : Rect{x - 308, y - 267, x - 247, y - 252};
+  Looked({x - 184, y - 266, x - 119, y - 252});
+  Looked(badge);
   st.rankPicture = CropCapture(gameWindow_, badge.left, badge.top, badge.right, badge.bottom);
   if (st.rankPictureChanged) st.rankPictureChanged();
 }
@@ -147,11 +167,15 @@ ScreenReading GameScreen::MakeReading(const std::string& signature) const {
 ScreenReading GameScreen::ReadScreenState() {
   if (!FindGameArea()) return MakeReading(kBaseSignature);
   if (IsMouseButtonDown(false)) return MakeReading(TheScreenState().lastSignature);
-  return ReadCapturedScreen();
+  ScreenReading r = ReadCapturedScreen();
+  // Checked once the look is over: a window that came in front during it counts as well.
+  r.wholeInView = lookedAny_ && IsAreaInView(gameWindow_, TheScreenState().previousRect, looked_);
+  return r;
 }
 
 ScreenReading GameScreen::ReadCapturedScreen() {
   ScreenState& st = TheScreenState();
+  lookedAny_ = false;
   std::string sig = kBaseSignature;
   auto at = [&sig](int i) -> char& { return sig[static_cast<std::size_t>(i)]; };
   switch (st.screenKind) {

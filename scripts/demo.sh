@@ -31,6 +31,17 @@ fail() {
   echo "demo: $*" >&2
   exit 1
 }
+# The first visible window whose name matches the pattern, looked for every 0.1 s up to tries
+# times; prints nothing when none showed.
+find_window() {
+  local id=""
+  for _ in $(seq "$2"); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
+    [ -n "$id" ] && break
+    sleep 0.1
+  done
+  echo "$id"
+}
 
 if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
   fdfile="$out/display"
@@ -66,12 +77,7 @@ setsid chromium "${flags[@]}" --user-data-dir="$out/chromium-profile" \
   --window-size="$browser_w,$browser_h" --window-position=0,0 "http://127.0.0.1:$port/" \
   >"$out/chromium.log" 2>&1 &
 browser=$!
-page=""
-for _ in $(seq 600); do
-  page=$(xdotool search --onlyvisible --name '^Marivo' 2>/dev/null | head -n1 || true)
-  [ -n "$page" ] && break
-  sleep 0.1
-done
+page=$(find_window '^Marivo' 600)
 [ -n "$page" ] || fail "Chromium did not show the table's page: $(tail -n 5 "$out/chromium.log")"
 state() {
   exec 6<>"/dev/tcp/127.0.0.1/$port" || return 1
@@ -104,12 +110,7 @@ MakerSite:=http://127.0.0.1:9
 EOF
 XDG_CONFIG_HOME="$out/config" "$out/kelvora/kelvora" >"$out/kelvora.log" 2>&1 &
 pids+=($!)
-win=""
-for _ in $(seq 150); do
-  win=$(xdotool search --onlyvisible --name '^Kelvora 3\.2 - Zentro version$' 2>/dev/null | head -n1 || true)
-  [ -n "$win" ] && break
-  sleep 0.1
-done
+win=$(find_window '^Kelvora 3\.2 - Zentro version$' 150)
 [ -n "$win" ] || fail "Kelvora's window did not show: $(cat "$out/kelvora.log")"
 # Beside the browser, then back to the page, as a player would.
 xdotool windowmove "$win" "$((browser_w + 20))" 0

@@ -32,8 +32,10 @@ asan="$root/build/asan"
 cmake -S "$root" -B "$asan" "${sanitized[@]}" -DKELVORA_ASAN=ON >/dev/null
 cmake --build "$asan" --target kelvora_unit_sim_tests
 stage "AddressSanitizer build"
-# The hundred-games run only repeats play; it runs in the plain build above.
-(cd "$asan" && ctest -L "unit|sim" -E '^ControllerPlay\.HundredGamesInARowByTheRules$' -j2 \
+# The hundred-games run and the 10,000-tick soak only repeat play (each takes minutes here);
+# they run in the plain build above.
+(cd "$asan" && ctest -L "unit|sim" \
+  -E '^(ControllerPlay\.HundredGamesInARowByTheRules|WindowFaults\.SoakOfTenThousandTicksWithRandomFaults)$' -j2 \
   --timeout 1800 --output-on-failure)
 stage "unit and sim tests under AddressSanitizer"
 
@@ -49,10 +51,12 @@ seq 150 | TSAN_OPTIONS="$TSAN_OPTIONS exitcode=66" xargs -P2 -I{} sh -c \
   "$tsan/bin/engine_exit_check"
 # The ticker's download worker, and the play controller with a search on the engine's thread.
 # Left to the plain and AddressSanitizer runs: the hundred-games run (it only repeats), and the
-# deferred move, which needs a search still running when the step reads it; ThreadSanitizer
-# makes thread creation wait until the thread runs, and a short search is over by then.
+# two deferred-move tests, which need a search still running when the step reads it;
+# ThreadSanitizer makes thread creation wait until the thread runs, and a short search is over
+# by then.
 "$tsan/bin/ticker_download_test" --gtest_brief=1
-"$tsan/bin/app_sim_test" --gtest_brief=1 --gtest_filter=-ControllerPlay.HundredGamesInARowByTheRules:Controller.DeferredMoveAfterAutoPlayWasSwitchedOffPlaysNothing
+"$tsan/bin/app_sim_test" --gtest_brief=1 \
+  --gtest_filter=-ControllerPlay.HundredGamesInARowByTheRules:Controller.DeferredMoveAfterAutoPlayWasSwitchedOffPlaysNothing:Controller.DeferredAnswerIsNotPlayedOnAScreenThatChangedDuringTheSearch
 stage "threaded tests under ThreadSanitizer"
 
 "$root/scripts/fuzz.sh" "${KELVORA_FUZZ_SECONDS:-20}"

@@ -239,6 +239,32 @@ TEST_F(Controller, ShowHintWaitsForTheSearch) {
   EXPECT_EQ(table_->Game().Stats().clicks, table_->Game().Stats().moves);  // nothing clicked
 }
 
+// The search's answer belongs to the look it started from: when the game has changed by the
+// poll (or that look was read under a window that has gone since), it is not played there.
+TEST_F(Controller, DeferredAnswerIsNotPlayedOnAScreenThatChangedDuringTheSearch) {
+  Open(59);
+  ASSERT_TRUE(WaitMonitoring());
+  controller_->OnAutoPlay();
+  marivo::Game& g = table_->Game();
+  // A search on a guess between lower and higher, its answer still to come.
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        const std::string s = g.Signature();
+        return desk_.TimerActive(kTimerDeferredMove) && s.compare(0, 6, "......") == 0 &&
+               (s[6] == 'X' || s[7] == 'X');
+      },
+      120000));
+  g.Click(g.CorrectClickPoints().front(), desk_.TickCount());
+  const int clicks = g.Stats().clicks;
+  ASSERT_TRUE(RunUntil([&] { return !desk_.TimerActive(kTimerDeferredMove); }, 1000));
+  EXPECT_EQ(g.Stats().clicks, clicks);
+  EXPECT_TRUE(controller_->Flags().moveIdle);
+  // The next tick reads the new screen and plays on it.
+  ASSERT_TRUE(RunUntil([&] { return g.Stats().clicks > clicks; }, 5000));
+  EXPECT_EQ(g.Stats().offRule, 0);
+  EXPECT_EQ(g.Stats().misses, 0);
+}
+
 TEST_F(Controller, DeferredMoveAfterAutoPlayWasSwitchedOffPlaysNothing) {
   Open(59);
   ASSERT_TRUE(WaitMonitoring());

@@ -206,6 +206,11 @@ const FaultCase kFaultCases[] = {
      [](auto& t) {
        return static_cast<OneFault&>(t).Cover({0, 0, 1900, 1000});
      }},
+    // Over the row's newest cards when the game is captured: a move read from there is wrong.
+    {"NewestCardsCoveredAtTheCapture", &FaultHooks::beforeCapture,
+     [](auto& t) {
+       return static_cast<OneFault&>(t).Cover({640, 430, 700, 470});
+     }},
     {"PartlyCoveredBeforeThePress", &FaultHooks::cursorArrived,
      [](auto& t) {
        return static_cast<OneFault&>(t).Cover({400, 300, 900, 700});
@@ -273,10 +278,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, OffScreen, ::testing::ValuesIn(kPlaceCases),
 // from a seeded random source about every eighth tick, struck at once or at the next capture
 // or click, and lasting 0.3 to 6 s: the table vanishing (a new one opens elsewhere), moving
 // (also partly off the screen), resized, covered in part or whole, focus stolen, the user's
-// button held.
-// Disabled while it still finds moves off the rules read from a partly covered game or one at
-// the screen's edge; it runs with --gtest_also_run_disabled_tests.
-TEST_F(WindowFaults, DISABLED_SoakOfTenThousandTicksWithRandomFaults) {
+// button held. Every click the table sees must follow its rules: no move is played from a look
+// at a game partly covered, beyond the screen's edge or moved meanwhile, and no press lands at
+// the screen's edge in place of a point beyond it.
+TEST_F(WindowFaults, SoakOfTenThousandTicksWithRandomFaults) {
   std::mt19937 random(20240613);
   const auto Pick = [&](int from, int to) {
     return std::uniform_int_distribution<int>(from, to)(random);

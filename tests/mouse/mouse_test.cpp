@@ -137,6 +137,18 @@ TEST_F(MouseTest, ClosedWindowSendsNothingButUsesTwoRandoms) {
   EXPECT_EQ(desk_.Random().Next(), reference.Next());
 }
 
+TEST_F(MouseTest, APointBeyondTheScreenIsNotPressed) {
+  // The window reaches below the screen (1080 high): the cursor stops at the screen's edge, so a
+  // press there would land elsewhere in the window.
+  desk_.Find(window_)->rect = {300, 400, 1100, 1300};
+  desk_.SetCursor({5, 7});
+  EXPECT_FALSE(ClickInRect(window_, 10, 690, 20, 700, true, 20, 0));
+  EXPECT_TRUE(clicks_.empty());
+  EXPECT_EQ(desk_.CursorPos(), (Point{5, 7}));
+  EXPECT_TRUE(ClickInRect(window_, 10, 660, 20, 670, true, 20, 0));
+  EXPECT_EQ(clicks_.size(), 2u);
+}
+
 TEST_F(MouseTest, WaitPumpingWaitsTheFullTimeAcrossTheTickWrap) {
   WaitPumping(0);
   EXPECT_EQ(desk_.PumpCount(), 0u);

@@ -1,15 +1,19 @@
 #pragma once
-// Helpers of the real-X reading tests: a recording wrapper around the X input service, the
-// table's truth from its /state, and waiting for a top-level window.
+// Helpers of the real-X reading tests: an Xvfb display with Kelvora's X11 desktop on it as the
+// platform, a recording wrapper around the X input service, the table's truth from its /state,
+// and waiting for a top-level window.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/x11/X11Desktop.h"
 #include "screen/GameScreen.h"
 #include "tests/support/Process.h"
 #include "tests/support/TableState.h"
@@ -39,6 +43,40 @@ class RecordingInput : public InputService {
 
  private:
   InputService& real_;
+};
+
+// An Xvfb display with its window manager, Kelvora's X11 desktop on it as the platform (the keys
+// it sends recorded) and the screen reader's state fresh; all of it ends with the object, the
+// server last.
+class RealXDesktop {
+ public:
+  explicit RealXDesktop(const testing::XvfbOptions& options) : x_(options) {
+    if (!x_.Ok()) return;
+    desktop_ = X11Desktop::Open(x_.DisplayName().c_str());
+    if (!desktop_) return;
+    input_.emplace(desktop_->Input());
+    Platform p = desktop_->AsPlatform();
+    p.input = &*input_;
+    platform_.emplace(p);
+    ResetScreenState();
+  }
+  ~RealXDesktop() { ResetScreenState(); }
+  RealXDesktop(const RealXDesktop&) = delete;
+  RealXDesktop& operator=(const RealXDesktop&) = delete;
+
+  bool Ok() const { return platform_.has_value(); }
+  std::string Error() const {
+    return x_.Ok() ? "no connection to the display " + x_.DisplayName() : x_.Error();
+  }
+  const testing::XvfbServer& Server() const { return x_; }
+  // The keys sent through the platform so far, in order.
+  const std::vector<std::pair<Key, bool>>& Keys() const { return input_->keys; }
+
+ private:
+  testing::XvfbServer x_;
+  std::unique_ptr<X11Desktop> desktop_;
+  std::optional<RecordingInput> input_;
+  std::optional<ScopedPlatform> platform_;
 };
 
 inline const std::vector<std::pair<Key, bool>> kZoomReset = {

@@ -11,7 +11,6 @@
 #include "table/Game.h"
 
 #include "RealXSupport.h"
-#include "platform/x11/X11Desktop.h"
 #include "tests/support/Chromium.h"
 #include "tests/support/XDisplay.h"
 
@@ -48,14 +47,10 @@ bool AreaVisible() {
 TEST(ReadingBrowser, ZoomedPageIsResetAndReadExactly) {
   if (!testing::ChromiumAvailable()) GTEST_SKIP() << "chromium is not installed";
   if (!testing::XvfbServer::Available()) GTEST_SKIP() << "Xvfb is not installed";
-  testing::XvfbServer x({.width = 1280, .height = 1024, .windowManager = true});
-  ASSERT_TRUE(x.Ok()) << x.Error();
-  auto desktop = X11Desktop::Open(x.DisplayName().c_str());
-  ASSERT_TRUE(desktop);
-  RecordingInput input(desktop->Input());
-  Platform p = desktop->AsPlatform();
-  p.input = &input;
-  ScopedPlatform scoped(p);
+  RealXDesktop desk({.width = 1280, .height = 1024, .windowManager = true});
+  ASSERT_TRUE(desk.Ok()) << desk.Error();
+  const testing::XvfbServer& x = desk.Server();
+  const std::vector<std::pair<Key, bool>>& keys = desk.Keys();
   kelvora::testing::DisplayPtr display = kelvora::testing::OpenDisplay(x.DisplayName());
   ASSERT_TRUE(display);
 
@@ -87,7 +82,7 @@ TEST(ReadingBrowser, ZoomedPageIsResetAndReadExactly) {
   ZoomIn(display.get());
   ZoomIn(display.get());
   ASSERT_TRUE(testing::WaitFor([&] { return !AreaVisible(); }, 10s)) << "the zoom never changed";
-  ASSERT_TRUE(input.keys.empty());
+  ASSERT_TRUE(keys.empty());
   Shot(x, "browser_zoomed");
 
   // Kelvora takes the window, waits its settle time, resets the zoom once and finds the game.
@@ -95,7 +90,7 @@ TEST(ReadingBrowser, ZoomedPageIsResetAndReadExactly) {
   GameScreen gs;
   ASSERT_TRUE(SearchUntilFound(gs, 30s));
   EXPECT_EQ(gs.GameWindow(), browser);
-  EXPECT_EQ(input.keys, kZoomReset);
+  EXPECT_EQ(keys, kZoomReset);
   EXPECT_FALSE(TheScreenState().zoomResetPending);
 
   const TableTruth truth = TruthOf(port);
@@ -136,11 +131,10 @@ TEST(ReadingBrowser, ZoomedPageIsResetAndReadExactly) {
       10s))
       << TheScreenState().lastSignature << " vs " << table.signature;
   Shot(x, "browser_table");
-  EXPECT_EQ(input.keys.size(), 4u);  // once per newly chosen window
+  EXPECT_EQ(keys.size(), 4u);  // once per newly chosen window
   EXPECT_EQ(other.KeyEvents(), 0);
 
   chromium.Stop();
-  ResetScreenState();
   {
     std::error_code ignored;  // a browser child may still be writing; leftovers are harmless
     std::filesystem::remove_all(dir, ignored);

@@ -8,7 +8,6 @@
 
 #include "RealXSupport.h"
 #include "input/Mouse.h"
-#include "platform/x11/X11Desktop.h"
 
 namespace kelvora::reading_test {
 namespace {
@@ -17,15 +16,9 @@ using namespace std::chrono_literals;
 
 TEST(ReadingRealX, NativeTableWindowIsFoundLockedAndRead) {
   if (!testing::XvfbServer::Available()) GTEST_SKIP() << "Xvfb is not installed";
-  testing::XvfbServer x({.width = 2800, .height = 1080, .windowManager = true});
-  ASSERT_TRUE(x.Ok()) << x.Error();
-  auto desktop = X11Desktop::Open(x.DisplayName().c_str());
-  ASSERT_TRUE(desktop);
-  RecordingInput input(desktop->Input());
-  Platform p = desktop->AsPlatform();
-  p.input = &input;
-  ScopedPlatform scoped(p);
-  ResetScreenState();
+  RealXDesktop desk({.width = 2800, .height = 1080, .windowManager = true});
+  ASSERT_TRUE(desk.Ok()) << desk.Error();
+  const testing::XvfbServer& x = desk.Server();
 
   kelvora::testing::Child table({MARIVO_TABLE_BIN, "window", "--seed", "5", "--port", "0"},
                                 {"DISPLAY=" + x.DisplayName()});
@@ -108,9 +101,8 @@ TEST(ReadingRealX, NativeTableWindowIsFoundLockedAndRead) {
         return std::chrono::steady_clock::now() > until;
       },
       10s);
-  EXPECT_TRUE(input.keys.empty());
+  EXPECT_TRUE(desk.Keys().empty());
   EXPECT_EQ(other.KeyEvents(), 0);
-  ResetScreenState();
 }
 
 }  // namespace

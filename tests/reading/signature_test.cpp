@@ -1,5 +1,6 @@
 // The signature's side products on rendered table screens: a held mouse button, the element
-// pictures, the pick-area picture, the rank badge and "rank.bmp".
+// pictures, the pick-area picture, whether the look was whole in view, the rank badge and
+// "rank.bmp".
 #include <fstream>
 #include <set>
 
@@ -117,6 +118,53 @@ TEST_F(SignatureTest, ElementPicturesAreTakenOnceAndOtherKindsKeepTheHand) {
   GameScreen other;
   EXPECT_EQ(Read(other), "X...................");
   EXPECT_EQ(last_.hand, (Hand{{5, false}}));
+}
+
+// A look counts as whole in view only when what it read (here the table from the row's extra
+// card down to its buttons, screen 349..749 x 228..586) was on the screen and inside the window,
+// with no shown window in front of it; a window elsewhere does not matter.
+TEST_F(SignatureTest, LookIsWholeInViewOnlyWhenNothingHidesWhatItRead) {
+  enum Cover { kNone, kShown, kMinimised, kHidden, kBehind };
+  const struct {
+    const char* name;
+    Rect window;  // the game window's outer rectangle
+    Cover cover;
+    Rect over;
+    bool whole;
+  } cases[] = {
+      {"NothingInFront", {50, 60, 890, 720}, kNone, {}, true},
+      {"OverTheNewestCard", {50, 60, 890, 720}, kShown, {480, 390, 520, 430}, false},
+      {"OverTheExtraCard", {50, 60, 890, 720}, kShown, {740, 200, 800, 240}, false},
+      {"OverTheWindowsCorner", {50, 60, 890, 720}, kShown, {0, 0, 200, 200}, true},
+      {"BesideTheWindow", {50, 60, 890, 720}, kShown, {900, 100, 1300, 500}, true},
+      {"MinimisedOverTheRow", {50, 60, 890, 720}, kMinimised, {480, 390, 520, 430}, true},
+      {"HiddenOverTheRow", {50, 60, 890, 720}, kHidden, {480, 390, 520, 430}, true},
+      {"BehindTheGame", {50, 60, 890, 720}, kBehind, {480, 390, 520, 430}, true},
+      {"ButtonsBeyondTheScreensBottom", {50, 760, 890, 1420}, kNone, {}, false},
+      {"WindowNarrowerThanTheGame", {50, 60, 650, 720}, kNone, {}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Show(TableView());
+    desk_.Find(window_)->rect = c.window;
+    WindowId cover = kNoWindow;
+    if (c.cover != kNone) {
+      SimWindow w;
+      w.title = "Notes";
+      w.className = "notes";
+      w.rect = c.over;
+      w.minimised = c.cover == kMinimised;
+      w.visible = c.cover != kHidden;
+      cover = desk_.AddWindow(std::move(w));
+      if (c.cover == kBehind) desk_.SendToBack(cover);
+    }
+    ResetScreenState();
+    GameScreen gs;
+    Read(gs);
+    EXPECT_TRUE(last_.AreaFound());
+    EXPECT_EQ(last_.wholeInView, c.whole);
+    if (cover != kNoWindow) desk_.RemoveWindow(cover);
+  }
 }
 
 TEST_F(SignatureTest, RankBadgeIsReadSavedAndLoaded) {
