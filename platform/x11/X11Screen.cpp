@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/x11/X11Pixels.h"
+#include "platform/x11/XcbReply.h"
 
 namespace kelvora::x11 {
 
@@ -139,28 +140,49 @@ bool X11Screen::CaptureScreenInto(std::int32_t x1, std::int32_t y1, std::int32_t
   const auto Blacken = [&] {
     if (reuse) std::memset(picture.PixelRow(0), 0, std::size_t(picture.BytesPerRow()) * height);
   };
-  int sw = 0, sh = 0;
-  if (!RootSize(sw, sh)) {  // no server: all black
-    Blacken();
+  // Through MIT-SHM the screen's size is asked for with the pixels: the capture is clipped to the
+  // size known from the last one and taken again when the screen turns out to have changed.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    int sw = 0, sh = 0;
+    const bool assumed = useShm_ && rootKnown_ && attempt == 0;
+    if (assumed) {
+      sw = rootWidth_;
+      sh = rootHeight_;
+    } else if (!RootSize(sw, sh)) {  // no server: all black
+      Blacken();
+      return true;
+    }
+    // The on-screen part; the rest stays black.
+    const std::int64_t cx1 = std::max<std::int64_t>(x1, 0), cy1 = std::max<std::int64_t>(y1, 0);
+    const std::int64_t cx2 = std::min<std::int64_t>(x2, sw - 1);
+    const std::int64_t cy2 = std::min<std::int64_t>(y2, sh - 1);
+    if (cx2 < cx1 || cy2 < cy1) {
+      if (assumed) continue;  // off the screen as it was: ask for its size now
+      Blacken();
+      return true;
+    }
+    if (cx1 != x1 || cy1 != y1 || cx2 != x2 || cy2 != y2) Blacken();
+    const int x = int(cx1), y = int(cy1), w = int(cx2 - cx1 + 1), h = int(cy2 - cy1 + 1);
+    const int dx = int(cx1 - x1), dy = int(cy1 - y1);
+    if (useShm_) {
+      switch (GrabShm(x, y, w, h, picture, dx, dy, sw, sh)) {
+        case Grab::kDone:
+          return true;
+        case Grab::kScreenChanged:
+          continue;
+        case Grab::kFailed:
+          break;
+      }
+    }
+    if (!GrabPlain(x, y, w, h, picture, dx, dy)) Blacken();
     return true;
   }
-  // The on-screen part; the rest stays black.
-  const std::int64_t cx1 = std::max<std::int64_t>(x1, 0), cy1 = std::max<std::int64_t>(y1, 0);
-  const std::int64_t cx2 = std::min<std::int64_t>(x2, sw - 1);
-  const std::int64_t cy2 = std::min<std::int64_t>(y2, sh - 1);
-  if (cx2 < cx1 || cy2 < cy1) {
-    Blacken();
-    return true;
-  }
-  if (cx1 != x1 || cy1 != y1 || cx2 != x2 || cy2 != y2) Blacken();
-  const int x = int(cx1), y = int(cy1), w = int(cx2 - cx1 + 1), h = int(cy2 - cy1 + 1);
-  const int dx = int(cx1 - x1), dy = int(cy1 - y1);
-  if (useShm_ && GrabShm(x, y, w, h, picture, dx, dy)) return true;
-  if (!GrabPlain(x, y, w, h, picture, dx, dy)) Blacken();
+  Blacken();  // the screen changed under both attempts
   return true;
 }
 
-bool X11Screen::GrabShm(int x, int y, int w, int h, DibImage& picture, int dx, int dy) {
+X11Screen::Grab X11Screen::GrabShm(int x, int y, int w, int h, DibImage& picture, int dx, int dy,
+                                   int screenWidth, int screenHeight) {
   Display* dpy = c_.Dpy();
   Visual* visual = DefaultVisual(dpy, c_.ScreenNumber());
   const int depth = DefaultDepth(dpy, c_.ScreenNumber());
@@ -168,7 +190,7 @@ bool X11Screen::GrabShm(int x, int y, int w, int h, DibImage& picture, int dx, i
   // segment (its data points there), which ConvertRow reads.
   XShmSegmentInfo probe{};
   XImagePtr image(XShmCreateImage(dpy, visual, depth, ZPixmap, nullptr, &probe, w, h));
-  if (!image) return false;
+  if (!image) return Grab::kFailed;
   const std::size_t rowBytes = std::size_t(image->bytes_per_line);
   const std::size_t bytes = rowBytes * image->height;
   if (!segment_ || segment_->Size() < bytes) {
@@ -176,7 +198,7 @@ bool X11Screen::GrabShm(int x, int y, int w, int h, DibImage& picture, int dx, i
     segment_ = ShmSegment::Attach(c_, bytes);
     if (!segment_) {
       useShm_ = false;  // the server will not share memory with us: plain reads from now on
-      return false;
+      return Grab::kFailed;
     }
   }
   image->data = segment_->Info().shmaddr;
@@ -184,6 +206,7 @@ bool X11Screen::GrabShm(int x, int y, int w, int h, DibImage& picture, int dx, i
   // The rectangle goes in bands, all asked for at once, each into its own rows of the segment:
   // while this side converts one band the server already copies the next.
   xcb_connection_t* xcb = XGetXCBConnection(dpy);
+  const auto rootGeometry = xcb_get_geometry(xcb, static_cast<xcb_drawable_t>(c_.RootWin()));
   constexpr int kMinBandRows = 64, kMaxBands = 8;
   const int bands = std::clamp(h / kMinBandRows, 1, kMaxBands);
   const int bandRows = (h + bands - 1) / bands;
@@ -199,27 +222,34 @@ bool X11Screen::GrabShm(int x, int y, int w, int h, DibImage& picture, int dx, i
         static_cast<std::uint32_t>(rowBytes * top));
   }
   xcb_flush(xcb);
-  bool ok = true;
+  const auto root = Await(xcb, rootGeometry, xcb_get_geometry_reply);
+  bool ok = root != nullptr;
+  bool changed = false;
+  if (root) {
+    changed = root->width != screenWidth || root->height != screenHeight;
+    rootWidth_ = root->width;
+    rootHeight_ = root->height;
+    rootKnown_ = true;
+  }
   for (int band = 0; band < asked; ++band) {
-    xcb_generic_error_t* error = nullptr;
     // Every reply is collected, also after a failure, so none is left behind on the connection.
-    std::unique_ptr<xcb_shm_get_image_reply_t, decltype(&std::free)> reply(
-        xcb_shm_get_image_reply(xcb, cookies[band], &error), &std::free);
-    std::free(error);
-    if (!reply || error) ok = false;
-    if (!ok) continue;
+    if (!Await(xcb, cookies[band], xcb_shm_get_image_reply)) ok = false;
+    if (!ok || changed) continue;
     const int top = band * bandRows, rows = std::min(bandRows, h - top);
     for (int row = top; row < top + rows; ++row) {
       std::uint8_t* out = picture.TopRow(dy + row);
       if (out) ConvertRow(*image, row, w, out + std::size_t(dx) * 3);
     }
   }
-  image->data = nullptr;  // the segment is not the image's to free
+  image->data = nullptr;                     // the segment is not the image's to free
+  if (changed) return Grab::kScreenChanged;  // a band past a shrunk screen fails: not a fault
   if (!ok) {
     segment_.reset();
     useShm_ = false;
+    rootKnown_ = false;
+    return Grab::kFailed;
   }
-  return ok;
+  return Grab::kDone;
 }
 
 bool X11Screen::GrabPlain(int x, int y, int w, int h, DibImage& picture, int dx, int dy) {

@@ -52,8 +52,11 @@ class X11Screen : public ScreenService {
   void SetUseShm(bool on);
 
  private:
-  // Copies the on-screen rectangle (x, y, w, h) into the picture at (dx, dy) from its top.
-  bool GrabShm(int x, int y, int w, int h, DibImage& picture, int dx, int dy);
+  enum class Grab { kDone, kFailed, kScreenChanged };
+  // Copies the on-screen rectangle (x, y, w, h) into the picture at (dx, dy) from its top, and
+  // learns the screen's size with it: kScreenChanged when it is no longer the one given.
+  Grab GrabShm(int x, int y, int w, int h, DibImage& picture, int dx, int dy, int screenWidth,
+               int screenHeight);
   bool GrabPlain(int x, int y, int w, int h, DibImage& picture, int dx, int dy);
   bool RootSize(int& w, int& h);
 
@@ -61,6 +64,9 @@ class X11Screen : public ScreenService {
   bool shmAvailable_ = false;
   bool useShm_ = false;
   std::unique_ptr<ShmSegment> segment_;
+  // The screen's size as the last MIT-SHM capture learnt it.
+  bool rootKnown_ = false;
+  int rootWidth_ = 0, rootHeight_ = 0;
 };
 
 }  // namespace kelvora::x11
