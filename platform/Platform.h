@@ -47,6 +47,8 @@ class ScreenService {
   virtual ~ScreenService() = default;
   virtual std::int32_t ScreenWidth() = 0;
   virtual std::int32_t ScreenHeight() = 0;
+  // Width and height at once (x, y): one question to a server instead of two.
+  virtual Point ScreenSize() { return {ScreenWidth(), ScreenHeight()}; }
   // A 24-bit copy of the screen rectangle (x1, y1)..(x2, y2), both corners included. Parts
   // outside the screen read black. nullptr only for an empty rectangle.
   virtual DibImagePtr CaptureScreen(std::int32_t x1, std::int32_t y1, std::int32_t x2,

@@ -26,8 +26,9 @@ bool IsAreaInView(WindowId window, const Rect& outer, const Rect& area) {
     return false;
   const Rect onScreen{outer.left + area.left, outer.top + area.top, outer.left + area.right + 1,
                       outer.top + area.bottom + 1};
-  if (onScreen.left < 0 || onScreen.top < 0 || onScreen.right > p.screen->ScreenWidth() ||
-      onScreen.bottom > p.screen->ScreenHeight())
+  const Point screen = p.screen->ScreenSize();
+  if (onScreen.left < 0 || onScreen.top < 0 || onScreen.right > screen.x ||
+      onScreen.bottom > screen.y)
     return false;
   const WindowId own = GetTopLevelAncestor(window);
   for (WindowId w : p.windows->TopLevelWindows()) {  // front to back, down to the window's own

@@ -112,6 +112,11 @@ std::int32_t X11Screen::ScreenHeight() {
   return RootSize(w, h) ? h : 0;
 }
 
+Point X11Screen::ScreenSize() {
+  int w = 0, h = 0;
+  return RootSize(w, h) ? Point{w, h} : Point{};
+}
+
 DibImagePtr X11Screen::CaptureScreen(std::int32_t x1, std::int32_t y1, std::int32_t x2,
                                      std::int32_t y2) {
   DibImagePtr picture;

@@ -41,19 +41,27 @@ Window X11Windows::WindowManagerAnd(Atom property, Atom type,
   if (c_.Lost()) return 0;
   xcb_connection_t* x = XcbOf(c_.Dpy());
   const Atom check = c_.Atoms().netSupportingWmCheck;
-  // The root's check window and the root property wanted, asked together.
+  // Asked together: the root's check window, the root property wanted, and the check property
+  // of the check window confirmed last time (still naming itself while its manager lives).
   const auto checkCookie = AskProperty(x, c_.RootWin(), check, XA_WINDOW, kMaxPropertyLongs);
-  std::optional<xcb_get_property_cookie_t> valueCookie;
+  std::optional<xcb_get_property_cookie_t> valueCookie, knownCookie;
   if (property) valueCookie = AskProperty(x, c_.RootWin(), property, type, kMaxPropertyLongs);
+  if (wmCheck_) knownCookie = AskProperty(x, wmCheck_, check, XA_WINDOW, kMaxPropertyLongs);
   const auto wm = AwaitCardinals(x, checkCookie, XA_WINDOW);
   if (valueCookie) value = AwaitCardinals(x, *valueCookie, type);
-  if (!wm || wm->empty() || !(*wm)[0]) return 0;
+  std::optional<std::vector<unsigned long>> known;
+  if (knownCookie) known = AwaitCardinals(x, *knownCookie, XA_WINDOW);
+  if (!wm || wm->empty() || !(*wm)[0]) {
+    wmCheck_ = 0;
+    return 0;
+  }
+  const auto named = static_cast<Window>((*wm)[0]);
+  if (named == wmCheck_ && known && !known->empty() && (*known)[0] == named) return named;
   // A check window left behind by a window manager that has gone no longer names itself.
-  const auto self = AwaitCardinals(
-      x, AskProperty(x, static_cast<Window>((*wm)[0]), check, XA_WINDOW, kMaxPropertyLongs),
-      XA_WINDOW);
-  if (!self || self->empty() || (*self)[0] != (*wm)[0]) return 0;
-  return static_cast<Window>((*wm)[0]);
+  const auto self =
+      AwaitCardinals(x, AskProperty(x, named, check, XA_WINDOW, kMaxPropertyLongs), XA_WINDOW);
+  wmCheck_ = self && !self->empty() && (*self)[0] == named ? named : 0;
+  return wmCheck_;
 }
 
 std::vector<WindowId> X11Windows::TopLevelWindows() {

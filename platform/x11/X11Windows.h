@@ -64,6 +64,8 @@ class X11Windows : public WindowService {
   const X11Connection& c_;
   // The windows of the latest top-level list, and the class names asked of them so far.
   std::set<Window> listed_;
+  // The window manager's check window as last confirmed (0: none).
+  Window wmCheck_ = 0;
   std::unordered_map<Window, std::string> classNames_;
 };
 
