@@ -255,7 +255,8 @@ class RealWindowFaults : public ::testing::Test {
   }
   // Kelvora still runs with its window shown.
   void StillRuns() {
-    EXPECT_TRUE(kelvora_.Running()) << "it ended; it said: " << kelvora_.Said();
+    EXPECT_TRUE(kelvora_.Running())
+        << "it ended (" << kelvora_.Ending() << "); it said: " << kelvora_.Said();
     const auto g = kelvora_.Geometry();
     EXPECT_TRUE(g && g->viewable) << "its window has gone";
   }

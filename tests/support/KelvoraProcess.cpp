@@ -77,6 +77,9 @@ bool KelvoraProcess::Running() {
   int status = 0;
   if (::waitpid(pid_, &status, WNOHANG) != pid_) return true;
   status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  ending_ = WIFEXITED(status)     ? "exit status " + std::to_string(WEXITSTATUS(status))
+            : WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
+                                  : "status " + std::to_string(status);
   pid_ = -1;
   return false;
 }

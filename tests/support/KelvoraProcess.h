@@ -64,6 +64,8 @@ class KelvoraProcess {
 
   // Whether it still runs (reaps it when it has ended).
   bool Running();
+  // How it ended ("exit status N", "signal N"), empty while it runs.
+  const std::string& Ending() const { return ending_; }
   // Waits for it to end by itself; its exit status, or -1 (still running, or ended by a signal).
   int Ended(std::chrono::milliseconds timeout);
   // Closes the main window as a user does (activates it and presses Alt+F4).
@@ -80,6 +82,7 @@ class KelvoraProcess {
   bool ok_ = false;
   pid_t pid_ = -1;
   int status_ = -1;
+  std::string ending_;
   unsigned long window_ = 0;
 };
 
