@@ -64,7 +64,8 @@ bool IsBrowserFrame(WindowId window) {
          FindChildWindowByTitle(window, {"Microsoft Edge"}, {}, false) != kNoWindow;
 }
 
-bool GameScreen::ScreenKindButtonTest(Point m) const {
+bool GameScreen::ScreenKindButtonTest(Point m) {
+  Looked({m.x + 20, m.y - 23, m.x + 140, m.y + 28});  // every colour count below lies in here
   if (CountColourPixels(gameWindow_, kDark, m.x + 35, m.y - 8, m.x + 140, m.y + 10, 5) < 50 &&
       CountColourPixels(gameWindow_, kBlack, m.x + 35, m.y - 8, m.x + 140, m.y + 10, 5) < 50) {
     return false;

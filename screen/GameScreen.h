@@ -148,7 +148,7 @@ class GameScreen {
   TextRecog& Recogniser() { return textRecog_; }
 
  private:
-  bool ScreenKindButtonTest(Point match) const;
+  bool ScreenKindButtonTest(Point match);
   bool SearchAnchor(std::span<const AnchorTemplate> anchors, const Rect& area, Point& match);
   void ResetZoomIfDue();
   char DetectElement(int element);

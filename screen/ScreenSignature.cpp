@@ -11,7 +11,6 @@ namespace kelvora {
 namespace {
 
 constexpr std::int32_t kToleranceElement = 25;
-constexpr std::int32_t kTolerancePlayAgain = 35;
 constexpr int kPickTemplate = 193;
 
 // How a detector moves its element's rectangle onto the match (mx, my).
@@ -87,23 +86,19 @@ char GameScreen::DetectElement(int element) {
 }
 
 char GameScreen::DetectPlayAgain() {
-  static constexpr int kIds[] = {998, 997, 996};
   Rect& rect = elementRects_[5];
   rect = {origin_.x - 82, origin_.y - 66, origin_.x + 216, origin_.y + 86};
   Looked(rect);
   Point m;
   bool found = false;
-  for (int id : kIds) {
-    if (FindTemplate(gameWindow_, id, m, rect.left, rect.top, rect.right, rect.bottom,
-                     kTolerancePlayAgain)) {
+  for (const AnchorTemplate& a : kPlayAgainAnchors) {
+    if (FindTemplate(gameWindow_, a.id, m, rect.left, rect.top, rect.right, rect.bottom,
+                     a.tolerance)) {
       found = true;
       break;
     }
   }
   char result = '.';
-  if (found) {
-    Looked({m.x + 20, m.y - 23, m.x + 140, m.y + 28});  // where the button test counts colours
-  }
   if (found && ScreenKindButtonTest(m)) {
     rect = {m.x + 30, m.y - 12, m.x + 152, m.y + 15};
     result = 'X';
