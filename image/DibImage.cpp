@@ -279,4 +279,18 @@ DibImagePtr MakePicture(std::int32_t width, std::int32_t height) {
   return picture;
 }
 
+bool FitPicture(DibImagePtr& slot, std::int32_t width, std::int32_t height) {
+  if (slot && slot->Width() == width && slot->Height() == height && slot->BitsPerPixel() == 24)
+    return true;
+  slot = MakePicture(width, height);
+  return false;
+}
+
+void ClearPicture(DibImage& picture) {
+  if (picture.Empty()) return;
+  std::memset(
+      picture.PixelRow(0), 0,
+      static_cast<std::size_t>(picture.BytesPerRow()) * static_cast<std::size_t>(picture.Height()));
+}
+
 }  // namespace kelvora

@@ -109,5 +109,11 @@ using DibImagePtr = std::unique_ptr<DibImage>;
 
 // A new empty 24-bit picture of w x h black pixels, or nullptr when w or h is not positive.
 DibImagePtr MakePicture(std::int32_t width, std::int32_t height);
+// Makes slot a 24-bit picture of width x height for a frame to be drawn into: the one it holds
+// when that already fits, its pixels as they were (true), else a new black one (false; slot
+// empty when a side is not positive).
+bool FitPicture(DibImagePtr& slot, std::int32_t width, std::int32_t height);
+// Sets every pixel of a picture to zero (black, or palette entry 0).
+void ClearPicture(DibImage& picture);
 
 }  // namespace kelvora

@@ -90,10 +90,7 @@ bool CaptureScreenRectInto(WindowId window, std::int32_t x1, std::int32_t y1, st
   const std::int32_t w = x2 - x1 + 1, h = y2 - y1 + 1;
   const auto Black = [&] {
     // A failed copy leaves a black picture of the asked size.
-    if (slot && slot->Width() == w && slot->Height() == h && slot->BitsPerPixel() == 24)
-      std::memset(slot->PixelRow(0), 0, std::size_t(slot->BytesPerRow()) * h);
-    else
-      slot = MakePicture(w, h);
+    if (FitPicture(slot, w, h)) ClearPicture(*slot);
     return false;
   };
   const Platform& platform = ThePlatform();
@@ -213,13 +210,9 @@ void CaptureWindow(WindowId window, DibImagePtr& slot) {
 void CaptureGameWindow(WindowId window, const Rect* part) {
   WindowService* windows = ThePlatform().windows;
   Rect rect;
-  if (!windows || window == kNoWindow || !windows->GetRect(window, rect)) {
-    TheCaptureState().windowCapture.reset();
-    TheCaptureState().origin = {};
-    TheCaptureState().partOf = kNoWindow;
-    return;
-  }
-  CaptureGameWindowAt(window, rect, part);
+  // A window that vanished leaves the capture empty.
+  const bool placed = windows && window != kNoWindow && windows->GetRect(window, rect);
+  CaptureGameWindowAt(placed ? window : kNoWindow, rect, part);
 }
 
 void CaptureGameWindowAt(WindowId window, const Rect& outer, const Rect* part) {

@@ -44,7 +44,8 @@ void CaptureWindow(WindowId window, DibImagePtr& slot);
 // coordinates, both corners included; clipped to the window): the capture every read of the
 // game goes through. Its pixels are reused from the last capture of the same size.
 void CaptureGameWindow(WindowId window, const Rect* part = nullptr);
-// The same for a window whose outer rectangle the caller has just read.
+// The same for a window whose outer rectangle the caller has just read (kNoWindow: the capture
+// is left empty).
 void CaptureGameWindowAt(WindowId window, const Rect& outer, const Rect* part);
 // A rectangle of the screen as it shows now, both corners included: screen coordinates for the
 // root window, else coordinates of that window's outer rectangle. ok reports whether the copy

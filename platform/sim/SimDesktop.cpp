@@ -253,11 +253,7 @@ void SimDesktop::PaintWindow(const SimWindow& w, DibImage& target, std::int32_t 
     // Reuse the last canvas when it fits; it is taken out while in use, so a painter that
     // captures the screen itself gets a canvas of its own.
     canvas = std::move(canvas_);
-    if (canvas && canvas->Width() == rect.Width() && canvas->Height() == rect.Height())
-      std::memset(canvas->PixelRow(0), 0,
-                  static_cast<std::size_t>(canvas->BytesPerRow()) * canvas->Height());
-    else
-      canvas = MakePicture(rect.Width(), rect.Height());
+    if (FitPicture(canvas, rect.Width(), rect.Height())) ClearPicture(*canvas);
     if (canvas) {
       SimPainter paint = w.painter;  // the painter may outlive a change to the window
       paint(*canvas);

@@ -132,18 +132,15 @@ bool X11Screen::CaptureScreenInto(std::int32_t x1, std::int32_t y1, std::int32_t
     return false;
   }
   const bool reuse =
-      into && into->Width() == width && into->Height() == height && into->BitsPerPixel() == 24;
-  if (!reuse) {
-    into = MakePicture(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
-    if (!into || into->Empty()) {
-      into.reset();
-      return false;
-    }
+      FitPicture(into, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
+  if (!into || into->Empty()) {
+    into.reset();
+    return false;
   }
   DibImage& picture = *into;
   // A reused picture holds the last frame: whatever this capture does not copy reads black.
   const auto Blacken = [&] {
-    if (reuse) std::memset(picture.PixelRow(0), 0, std::size_t(picture.BytesPerRow()) * height);
+    if (reuse) ClearPicture(picture);
   };
   // Through MIT-SHM the screen's size is asked for with the pixels: the capture is clipped to the
   // size known from the last one and taken again when the screen turns out to have changed.
