@@ -188,10 +188,18 @@ X11Screen::Grab X11Screen::GrabShm(int x, int y, int w, int h, DibImage& picture
   Display* dpy = c_.Dpy();
   Visual* visual = DefaultVisual(dpy, c_.ScreenNumber());
   const int depth = DefaultDepth(dpy, c_.ScreenNumber());
+  // The rectangle goes in bands of rows, a few asked for ahead, each into one of a few slots of
+  // the segment: while this side converts one band the server already copies the next ones, and
+  // the slots, used again and again, stay small beside the screen and the picture.
+  constexpr int kBandRows = 128, kSlots = 4;
+  const int rowsPerBand = std::min(h, kBandRows);
+  const int bands = (h + rowsPerBand - 1) / rowsPerBand;
+  const int slots = std::min(bands, kSlots);
   // The image header is ours alone: it describes the layout the server writes into the shared
   // segment (its data points there), which ConvertRow reads.
   XShmSegmentInfo probe{};
-  XImagePtr image(XShmCreateImage(dpy, visual, depth, ZPixmap, nullptr, &probe, w, h));
+  XImagePtr image(
+      XShmCreateImage(dpy, visual, depth, ZPixmap, nullptr, &probe, w, rowsPerBand * slots));
   if (!image) return Grab::kFailed;
   const std::size_t rowBytes = std::size_t(image->bytes_per_line);
   const std::size_t bytes = rowBytes * image->height;
@@ -205,24 +213,21 @@ X11Screen::Grab X11Screen::GrabShm(int x, int y, int w, int h, DibImage& picture
   }
   image->data = segment_->Info().shmaddr;
 
-  // The rectangle goes in bands, all asked for at once, each into its own rows of the segment:
-  // while this side converts one band the server already copies the next.
   xcb_connection_t* xcb = XGetXCBConnection(dpy);
   const auto rootGeometry = xcb_get_geometry(xcb, static_cast<xcb_drawable_t>(c_.RootWin()));
-  constexpr int kMinBandRows = 64, kMaxBands = 8;
-  const int bands = std::clamp(h / kMinBandRows, 1, kMaxBands);
-  const int bandRows = (h + bands - 1) / bands;
-  xcb_shm_get_image_cookie_t cookies[kMaxBands];
-  int asked = 0;
-  for (int top = 0; top < h; top += bandRows, ++asked) {
-    const int rows = std::min(bandRows, h - top);
-    cookies[asked] = xcb_shm_get_image(
+  xcb_shm_get_image_cookie_t cookies[kSlots];  // the band asked for into each slot
+  const auto Ask = [&](int band) {
+    const int top = band * rowsPerBand, rows = std::min(rowsPerBand, h - top);
+    const int slot = band % slots;
+    cookies[slot] = xcb_shm_get_image(
         xcb, static_cast<xcb_drawable_t>(c_.RootWin()), static_cast<std::int16_t>(x),
         static_cast<std::int16_t>(y + top), static_cast<std::uint16_t>(w),
         static_cast<std::uint16_t>(rows), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
         static_cast<xcb_shm_seg_t>(segment_->Info().shmseg),
-        static_cast<std::uint32_t>(rowBytes * top));
-  }
+        static_cast<std::uint32_t>(rowBytes * std::size_t(slot) * std::size_t(rowsPerBand)));
+  };
+  int asked = 0;
+  for (; asked < slots; ++asked) Ask(asked);
   xcb_flush(xcb);
   const auto root = Await(xcb, rootGeometry, xcb_get_geometry_reply);
   bool ok = root != nullptr;
@@ -234,13 +239,23 @@ X11Screen::Grab X11Screen::GrabShm(int x, int y, int w, int h, DibImage& picture
     rootKnown_ = true;
   }
   for (int band = 0; band < asked; ++band) {
-    // Every reply is collected, also after a failure, so none is left behind on the connection.
-    if (!Await(xcb, cookies[band], xcb_shm_get_image_reply)) ok = false;
+    // Every answer asked for is collected, also after a failure, so none is left behind on the
+    // connection; after a failure nothing more is asked. The server starts on the first band
+    // when it wakes up, a wait worth sleeping through; the others follow close behind.
+    const auto& cookie = cookies[band % slots];
+    if (!(band == 0 ? Await(xcb, cookie, xcb_shm_get_image_reply)
+                    : AwaitSoon(xcb, cookie, xcb_shm_get_image_reply)))
+      ok = false;
     if (!ok || changed) continue;
-    const int top = band * bandRows, rows = std::min(bandRows, h - top);
-    for (int row = top; row < top + rows; ++row) {
-      std::uint8_t* out = picture.TopRow(dy + row);
-      if (out) ConvertRow(*image, row, w, out + std::size_t(dx) * 3);
+    const int top = band * rowsPerBand, rows = std::min(rowsPerBand, h - top);
+    const int first = (band % slots) * rowsPerBand;
+    for (int row = 0; row < rows; ++row) {
+      std::uint8_t* out = picture.TopRow(dy + top + row);
+      if (out) ConvertRow(*image, first + row, w, out + std::size_t(dx) * 3);
+    }
+    if (asked < bands) {  // the slot just converted takes the next band
+      Ask(asked++);
+      xcb_flush(xcb);
     }
   }
   image->data = nullptr;                     // the segment is not the image's to free

@@ -1,7 +1,8 @@
 #pragma once
 // Screen size and capture of screen rectangles into 24-bit pictures: MIT-SHM when the server
-// offers it (one shared segment, reused while the size fits; the rectangle asked for in bands
-// through XCB, so that converting one overlaps the server's copy of the next), XGetImage
+// offers it (one shared segment of a few band slots, reused while the width fits; the rectangle
+// asked for in bands through XCB, so that converting one overlaps the server's copy of the
+// next), XGetImage
 // otherwise. The part of a rectangle that lies off the screen reads black.
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>

@@ -3,11 +3,14 @@
 // their answers awaited together: one wait for the server instead of one per request.
 #include <X11/Xlib-xcb.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace kelvora::x11 {
@@ -31,6 +34,27 @@ XcbPtr<Reply> Await(xcb_connection_t* c, Cookie cookie,
   XcbPtr<Reply> reply(take(c, cookie, &error));
   std::free(error);
   return reply;
+}
+
+// Await for an answer the server is busy with and will send within microseconds: asked for
+// without blocking for a short while first (when another processor can run the server), which
+// spares the wake-up a blocking wait costs on each of a row of quick answers.
+template <typename Reply, typename Cookie>
+XcbPtr<Reply> AwaitSoon(xcb_connection_t* c, Cookie cookie,
+                        Reply* (*take)(xcb_connection_t*, Cookie, xcb_generic_error_t**)) {
+  static const bool spare = std::thread::hardware_concurrency() > 1;
+  if (spare) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+    do {
+      void* reply = nullptr;
+      xcb_generic_error_t* error = nullptr;
+      if (xcb_poll_for_reply(c, cookie.sequence, &reply, &error)) {
+        std::free(error);
+        return XcbPtr<Reply>(static_cast<Reply*>(reply));
+      }
+    } while (!xcb_connection_has_error(c) && std::chrono::steady_clock::now() < until);
+  }
+  return Await(c, cookie, take);
 }
 
 inline xcb_get_property_cookie_t AskProperty(xcb_connection_t* c, Window w, Atom property,

@@ -85,10 +85,17 @@ TEST_P(CaptureTest, WindowOfKnownPixelsComesBackExactly) {
   ASSERT_TRUE(inner);
   EXPECT_TRUE(
       PictureIs(*inner, 10, 10, [](int x, int y) { return DistinctPixel(x + 30, y + 11); }));
-  // A large area (most of the screen) takes a new segment.
-  auto big = screen.CaptureScreen(0, 0, 1279, 1023);
-  ASSERT_TRUE(big);
-  EXPECT_EQ(PixelAt(*big, 100 + 172, 50 + 60), DistinctPixel(172, 60));
+  // Large areas come in many bands of rows through few slots of the segment: every row of the
+  // whole screen, and of heights that end in a part band, lands where it belongs.
+  TestWindow whole(dpy_, 0, 0, 1280, 1024);
+  ASSERT_TRUE(whole.Map());
+  whole.Fill(DistinctPixel);
+  for (auto [top, h] : {std::pair{0, 1024}, {3, 1000}, {500, 129}, {0, 128}}) {
+    SCOPED_TRACE("rows " + std::to_string(top) + "+" + std::to_string(h));
+    auto big = screen.CaptureScreen(0, top, 1279, top + h - 1);
+    ASSERT_TRUE(big);
+    EXPECT_TRUE(PictureIs(*big, 1280, h, [&](int x, int y) { return DistinctPixel(x, y + top); }));
+  }
   EXPECT_EQ(desktop_->UsingShm(), GetParam());
 }
 
