@@ -329,7 +329,8 @@ bool FindColourPixel(const DibImage* bitmap, std::uint32_t colour, Point& point,
   point = Point{-1, -1};
   const bool exact = bitmap->HasPalette();
   const ColourBox box(colour, exact ? 0 : tolerance);
-  for (std::int32_t i = 0; i < y2 - y1; ++i) {
+  const std::int32_t rows = y2 > y1 ? y2 - y1 : 0;  // an end far above the start: no rows
+  for (std::int32_t i = 0; i < rows; ++i) {
     const std::int32_t y = fromBottom ? y2 - 1 - i : y1 + i;
     for (std::int32_t x = x1; x < x2; ++x) {
       const DibQuad q = PixelFromTop(*bitmap, x, y);

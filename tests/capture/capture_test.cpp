@@ -264,6 +264,13 @@ TEST_F(CaptureTest, FindColourPixelClipsAndSearchesEitherWay) {
   EXPECT_EQ(point, (Point{5, 1}));
   EXPECT_FALSE(FindColourPixel(picture.get(), red, point, 0, 2, 8, 4, false, 0));
   EXPECT_EQ(point, (Point{-1, -1}));  // searched and not found
+  // An end above or left of the start, however far: nothing searched.
+  for (const std::int32_t end : {0, -1, INT32_MIN}) {
+    point = Point{9, 9};
+    EXPECT_FALSE(FindColourPixel(picture.get(), red, point, 1, 1, 8, end, true, 0)) << end;
+    EXPECT_FALSE(FindColourPixel(picture.get(), red, point, 1, 1, end, 6, false, 0)) << end;
+    EXPECT_EQ(point, (Point{-1, -1}));
+  }
   // A start left of or above the picture begins at its edge.
   EXPECT_TRUE(FindColourPixel(picture.get(), red, point, -50, -50, 8, 6, true, 0));
   EXPECT_EQ(point, (Point{2, 4}));
