@@ -36,9 +36,9 @@ XcbPtr<Reply> Await(xcb_connection_t* c, Cookie cookie,
   return reply;
 }
 
-// Await for an answer the server is busy with and will send within microseconds: asked for
-// without blocking for a short while first (when another processor can run the server), which
-// spares the wake-up a blocking wait costs on each of a row of quick answers.
+// Await for an answer the server is already at work on and sends within microseconds: polled
+// for without blocking for up to 200 us first (when another processor can run the server),
+// which spares the wake-up a blocking wait costs for each of a row of quick answers.
 template <typename Reply, typename Cookie>
 XcbPtr<Reply> AwaitSoon(xcb_connection_t* c, Cookie cookie,
                         Reply* (*take)(xcb_connection_t*, Cookie, xcb_generic_error_t**)) {
