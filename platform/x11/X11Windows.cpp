@@ -9,6 +9,16 @@
 
 namespace kelvora::x11 {
 
+namespace {
+
+// Whether a check window's own check property names that window: a check window left behind by
+// a window manager that has gone no longer does.
+bool NamesItself(const std::optional<std::vector<unsigned long>>& check, Window window) {
+  return check && !check->empty() && (*check)[0] == window;
+}
+
+}  // namespace
+
 Window X11Windows::ClientOf(Window frame, int depth) {
   if (IsClient(frame)) return frame;
   if (depth >= 3) return 0;
@@ -56,11 +66,10 @@ Window X11Windows::WindowManagerAnd(Atom property, Atom type,
     return 0;
   }
   const auto named = static_cast<Window>((*wm)[0]);
-  if (named == wmCheck_ && known && !known->empty() && (*known)[0] == named) return named;
-  // A check window left behind by a window manager that has gone no longer names itself.
+  if (named == wmCheck_ && NamesItself(known, named)) return named;
   const auto self =
       AwaitCardinals(x, AskProperty(x, named, check, XA_WINDOW, kMaxPropertyLongs), XA_WINDOW);
-  wmCheck_ = self && !self->empty() && (*self)[0] == named ? named : 0;
+  wmCheck_ = NamesItself(self, named) ? named : 0;
   return wmCheck_;
 }
 
