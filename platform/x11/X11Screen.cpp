@@ -216,15 +216,22 @@ X11Screen::Grab X11Screen::GrabShm(int x, int y, int w, int h, DibImage& picture
   xcb_connection_t* xcb = XGetXCBConnection(dpy);
   const auto rootGeometry = xcb_get_geometry(xcb, static_cast<xcb_drawable_t>(c_.RootWin()));
   xcb_shm_get_image_cookie_t cookies[kSlots];  // the band asked for into each slot
+  // A band's first row in the rectangle, its rows, and its first row in the segment.
+  struct Band {
+    int top, rows, slotRow;
+  };
+  const auto BandAt = [&](int band) {
+    const int top = band * rowsPerBand;
+    return Band{top, std::min(rowsPerBand, h - top), (band % slots) * rowsPerBand};
+  };
   const auto Ask = [&](int band) {
-    const int top = band * rowsPerBand, rows = std::min(rowsPerBand, h - top);
-    const int slot = band % slots;
-    cookies[slot] = xcb_shm_get_image(
+    const Band b = BandAt(band);
+    cookies[band % slots] = xcb_shm_get_image(
         xcb, static_cast<xcb_drawable_t>(c_.RootWin()), static_cast<std::int16_t>(x),
-        static_cast<std::int16_t>(y + top), static_cast<std::uint16_t>(w),
-        static_cast<std::uint16_t>(rows), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
+        static_cast<std::int16_t>(y + b.top), static_cast<std::uint16_t>(w),
+        static_cast<std::uint16_t>(b.rows), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
         static_cast<xcb_shm_seg_t>(segment_->Info().shmseg),
-        static_cast<std::uint32_t>(rowBytes * std::size_t(slot) * std::size_t(rowsPerBand)));
+        static_cast<std::uint32_t>(rowBytes * std::size_t(b.slotRow)));
   };
   int asked = 0;
   for (; asked < slots; ++asked) Ask(asked);
@@ -247,11 +254,10 @@ X11Screen::Grab X11Screen::GrabShm(int x, int y, int w, int h, DibImage& picture
                     : AwaitSoon(xcb, cookie, xcb_shm_get_image_reply)))
       ok = false;
     if (!ok || changed) continue;
-    const int top = band * rowsPerBand, rows = std::min(rowsPerBand, h - top);
-    const int first = (band % slots) * rowsPerBand;
-    for (int row = 0; row < rows; ++row) {
-      std::uint8_t* out = picture.TopRow(dy + top + row);
-      if (out) ConvertRow(*image, first + row, w, out + std::size_t(dx) * 3);
+    const Band b = BandAt(band);
+    for (int row = 0; row < b.rows; ++row) {
+      std::uint8_t* out = picture.TopRow(dy + b.top + row);
+      if (out) ConvertRow(*image, b.slotRow + row, w, out + std::size_t(dx) * 3);
     }
     if (asked < bands) {  // the slot just converted takes the next band
       Ask(asked++);
