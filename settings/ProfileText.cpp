@@ -117,9 +117,10 @@ std::string_view LineBreakOf(std::string_view text) {
   return "\n";
 }
 
-// Ends the last line of out, which has none: a line cut after its carriage return (a file
-// truncated in the middle of a CRLF) gets the line feed it lacks, not a second break.
+// Ends the last line of out when it has no line break: a line cut after its carriage return
+// (a file truncated in the middle of a CRLF) gets the line feed it lacks, not a second break.
 void EndLastLine(std::string& out, std::string_view eol) {
+  if (out.back() == '\n') return;
   out.append(out.back() == '\r' ? std::string_view("\n") : eol);
 }
 
@@ -174,13 +175,13 @@ std::string ProfileSet(std::string_view text, std::string_view section, std::str
   if (place.sectionFound) {
     std::size_t at = place.afterLastEntry;
     out.append(text.substr(0, at));
-    if (at > 0 && out.back() != '\n') EndLastLine(out, eol);
+    if (at > 0) EndLastLine(out, eol);
     out.append(entry);
     out.append(text.substr(at));
     return out;
   }
   out.append(text);
-  if (out.size() > TextStart(text) && out.back() != '\n') EndLastLine(out, eol);
+  if (out.size() > TextStart(text)) EndLastLine(out, eol);
   out.append("[").append(section).append("]").append(eol);
   out.append(entry);
   return out;
