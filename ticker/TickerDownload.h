@@ -1,7 +1,7 @@
 #pragma once
 // The ticker file fetched over HTTP or HTTPS into memory: never from a cache, certificates
 // verified, within a time limit and a size cap, following at most a few redirects and only to
-// http or https addresses.
+// http or https addresses, never from https down to http.
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -20,13 +20,16 @@ struct TickerDownloadOptions {
   std::chrono::milliseconds timeout{10'000};  // the whole transfer, connecting included
   std::size_t maxBytes = 1 << 20;             // a longer body is refused
   long maxRedirects = 3;
+  // PEM certificates: when not empty, the only authorities a server's certificate may come from
+  // (tests trust their own loopback server with it); else the system's.
+  std::string trustedAuthorities{};
 };
 
 enum class TickerDownloadError {
   None,
   Http,      // the server answered with a status other than 2xx
   TooLarge,  // the body is over the cap
-  Refused,   // a scheme other than http/https, or too many redirects
+  Refused,   // a scheme other than http/https, a redirect from https to http, too many redirects
   TimedOut,  // no complete answer within the time limit
   Stopped,   // the stop flag was raised
   Transfer,  // anything else: no connection, bad certificate, broken transfer

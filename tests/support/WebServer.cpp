@@ -15,7 +15,8 @@
 namespace kelvora::testing {
 
 struct WebServer::Impl {
-  httplib::Server server;
+  std::unique_ptr<httplib::Server> server;
+  std::string scheme = "http";
   std::thread thread;
   mutable std::mutex mutex;
   std::map<std::string, Served> answers;
@@ -24,8 +25,22 @@ struct WebServer::Impl {
 };
 
 WebServer::WebServer() : impl_(std::make_unique<Impl>()) {
+  impl_->server = std::make_unique<httplib::Server>();
+  Listen();
+}
+
+WebServer::WebServer(const TestCertificate& tls) : impl_(std::make_unique<Impl>()) {
+  auto server = std::make_unique<httplib::SSLServer>(
+      [&tls](SSL_CTX& context) { return UseTestCertificate(context, tls); });
+  impl_->scheme = "https";
+  if (!server->is_valid()) return;  // never listens: Ok() is false
+  impl_->server = std::move(server);
+  Listen();
+}
+
+void WebServer::Listen() {
   Impl& impl = *impl_;
-  impl.server.Get(".*", [&impl](const httplib::Request& req, httplib::Response& res) {
+  impl.server->Get(".*", [&impl](const httplib::Request& req, httplib::Response& res) {
     Served answer{.status = 404, .body = "not here"};
     {
       std::lock_guard lock(impl.mutex);
@@ -50,19 +65,19 @@ WebServer::WebServer() : impl_(std::make_unique<Impl>()) {
       return true;
     });
   });
-  port_ = impl.server.bind_to_any_port("127.0.0.1");
+  port_ = impl.server->bind_to_any_port("127.0.0.1");
   if (port_ <= 0) return;
-  impl.thread = std::thread([&impl] { impl.server.listen_after_bind(); });
-  while (!impl.server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  impl.thread = std::thread([&impl] { impl.server->listen_after_bind(); });
+  while (!impl.server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 WebServer::~WebServer() {
-  impl_->server.stop();
+  if (impl_->server) impl_->server->stop();
   if (impl_->thread.joinable()) impl_->thread.join();
 }
 
 std::string WebServer::Site() const {
-  return "http://127.0.0.1:" + std::to_string(port_);
+  return impl_->scheme + "://127.0.0.1:" + std::to_string(port_);
 }
 
 void WebServer::Serve(const std::string& path, Served answer) {

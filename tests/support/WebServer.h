@@ -1,9 +1,11 @@
 #pragma once
-// A web server on loopback for tests that download: a real HTTP server whose
+// A web server on loopback for tests that download: a real HTTP or HTTPS server whose
 // answers the test sets per path, and a server that takes connections but never answers.
 #include <functional>
 #include <memory>
 #include <string>
+
+#include "tests/support/TestCertificate.h"
 
 namespace kelvora::testing {
 
@@ -16,13 +18,16 @@ struct Served {
 
 class WebServer {
  public:
+  // Plain HTTP.
   WebServer();
+  // HTTPS with that certificate (a client trusts it only when given it as an authority).
+  explicit WebServer(const TestCertificate& tls);
   ~WebServer();
   WebServer(const WebServer&) = delete;
   WebServer& operator=(const WebServer&) = delete;
 
   bool Ok() const { return port_ > 0; }
-  // "http://127.0.0.1:<port>", the maker's site.
+  // "http://127.0.0.1:<port>" (or "https://..."), the maker's site.
   std::string Site() const;
   // What path answers from now on (404 for paths not set).
   void Serve(const std::string& path, Served answer);
@@ -32,6 +37,7 @@ class WebServer {
 
  private:
   struct Impl;
+  void Listen();
   std::unique_ptr<Impl> impl_;
   int port_ = 0;
 };
