@@ -22,7 +22,7 @@ class MoveExecution : public PlayFixture {
 };
 
 TEST_F(MoveExecution, PlaysOnlyWhileAutoPlayIsOnAndTheGameIsInFront) {
-  EXPECT_TRUE(Play({0}));
+  EXPECT_FALSE(Play({0}).clicked);
   EXPECT_EQ(Clicks(), 0);  // auto-play off
 
   flags_.autoPlayOn = true;
@@ -40,7 +40,7 @@ TEST_F(MoveExecution, PlaysOnlyWhileAutoPlayIsOnAndTheGameIsInFront) {
   EXPECT_EQ(Clicks(), 0);  // the user holds the button
   desk_.SetButtonDown(MouseButton::Left, false);
 
-  Play({0});
+  EXPECT_TRUE(Play({0}).clicked);
   ASSERT_EQ(Clicks(), 1);
   const SimInputEvent& down = desk_.InputLog()[1];
   EXPECT_EQ(down.target, table_->Id());
@@ -106,6 +106,94 @@ TEST_F(MoveExecution, WaitsOnceBetweenTwoActionsAndDropsTheRestWhenTheFocusGoes)
   Play({kActionTarget, kActionTarget}, target);
   EXPECT_EQ(Clicks(), 1);
 }
+
+// The game in front, but part of what the look read hidden: pushed past the screen's right or
+// bottom edge, or under a window that stays in front of the game without the focus (another
+// program's, or Kelvora's own). The guess button played lies whole on the screen and uncovered,
+// so only the look holds it back; once the part shows again, the next look plays it.
+struct HiddenPartCase {
+  const char* name;
+  enum How { PastTheRightEdge, PastTheBottomEdge, UnderAnotherWindow, UnderKelvora } how;
+  ViewFault fault;
+};
+
+class MoveExecutionHiddenPart : public MoveExecution,
+                                public ::testing::WithParamInterface<HiddenPartCase> {
+ protected:
+  // Clicks the table by its own rules until it asks for a guess, lower or higher.
+  void AdvanceToGuess() {
+    marivo::Game& game = table_->Game();
+    for (int i = 0; i < 200; ++i) {
+      const marivo::View& v = game.GetView();
+      if (v.kind == marivo::kKindTable && v.shown[6] && !v.shown[17]) return;
+      game.Click(game.CorrectClickPoints().front(), desk_.TickCount());
+    }
+    FAIL() << "no guess reached";
+  }
+};
+
+TEST_P(MoveExecutionHiddenPart, PlaysNothingUntilThePartShowsAgain) {
+  const HiddenPartCase& c = GetParam();
+  AdvanceToGuess();
+  ASSERT_EQ(ReadFound()[6], 'X');
+  ASSERT_TRUE(reading_.wholeInView);
+  flags_.autoPlayOn = true;
+  const Rect home = desk_.Find(table_->Id())->rect;
+  const Rect button = reading_.elementRects[6];  // window coordinates, both corners included
+  const Rect cards = reading_.elementRects[12];  // the row, above the buttons
+  WindowId cover = kNoWindow;
+  switch (c.how) {
+    case HiddenPartCase::PastTheRightEdge: {
+      // The button's last column on the screen's last; the look reads further right.
+      const std::int32_t left = desk_.ScreenWidth() - 1 - button.right;
+      desk_.Find(table_->Id())->rect = {left, home.top, left + home.Width(), home.bottom};
+      break;
+    }
+    case HiddenPartCase::PastTheBottomEdge: {
+      // The button's last row on the screen's last; the look reads further down.
+      const std::int32_t top = desk_.ScreenHeight() - 1 - button.bottom;
+      desk_.Find(table_->Id())->rect = {home.left, top, home.right, top + home.Height()};
+      break;
+    }
+    case HiddenPartCase::UnderAnotherWindow:
+    case HiddenPartCase::UnderKelvora: {
+      SimWindow w;
+      w.title = c.how == HiddenPartCase::UnderKelvora ? "Kelvora" : "Notes";
+      w.own = c.how == HiddenPartCase::UnderKelvora;
+      w.rect = {home.left + cards.left, home.top + cards.top, home.left + cards.right + 1,
+                home.top + cards.bottom + 1};
+      cover = desk_.AddWindow(std::move(w));
+      desk_.SetForeground(table_->Id());  // the cover stays in front without the focus
+      break;
+    }
+  }
+  EXPECT_EQ(ReadFound()[6], 'X');
+  ASSERT_TRUE(reading_.AreaFound());
+  MoveResult result = Play({6});
+  EXPECT_FALSE(result.clicked);
+  EXPECT_EQ(result.heldBack, c.fault);
+  EXPECT_EQ(Clicks(), 0);
+
+  // Mended: the window back in its place, the cover gone.
+  desk_.Find(table_->Id())->rect = home;
+  if (cover != kNoWindow) desk_.RemoveWindow(cover);
+  EXPECT_EQ(ReadFound()[6], 'X');
+  result = Play({6});
+  EXPECT_TRUE(result.clicked);
+  EXPECT_EQ(result.heldBack, ViewFault::None);
+  ASSERT_EQ(Clicks(), 1);
+  EXPECT_EQ(desk_.InputLog()[1].target, table_->Id());
+  EXPECT_EQ(table_->Game().Stats().misses, 0);
+}
+
+const HiddenPartCase kHiddenPartCases[] = {
+    {"PastTheRightEdge", HiddenPartCase::PastTheRightEdge, ViewFault::OffScreen},
+    {"PastTheBottomEdge", HiddenPartCase::PastTheBottomEdge, ViewFault::OffScreen},
+    {"UnderAnotherWindow", HiddenPartCase::UnderAnotherWindow, ViewFault::Covered},
+    {"UnderKelvora", HiddenPartCase::UnderKelvora, ViewFault::CoveredByOwn},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, MoveExecutionHiddenPart, ::testing::ValuesIn(kHiddenPartCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kelvora
