@@ -1,6 +1,6 @@
 // Arbitrary ticker files read and composed: reading never fails on any bytes, an entry takes
-// five non-empty lines of the file and no line break or zero byte reaches a tag, a text or the
-// composed line.
+// five non-empty lines of the file, no line break or zero byte reaches a tag, a text or the
+// composed line, and every text and the line are well-formed UTF-8.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fuzz/FuzzInput.h"
+#include "ticker/TickerEncoding.h"
 #include "ticker/TickerText.h"
 
 namespace {
@@ -39,7 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (entries.size() * 5 > lines) std::abort();
   for (const TickerEntry& e : entries)
-    if (!OneLine(e.tag) || !OneLine(e.text) || e.text.empty()) std::abort();
-  if (!OneLine(ComposeTickerText(entries, counter, tags, now))) std::abort();
+    if (!OneLine(e.tag) || !OneLine(e.text) || e.text.empty() || !IsWellFormedUtf8(e.text))
+      std::abort();
+  const std::string line = ComposeTickerText(entries, counter, tags, now);
+  if (!OneLine(line) || !IsWellFormedUtf8(line)) std::abort();
   return 0;
 }

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstddef>
 
+#include "ticker/TickerEncoding.h"
+
 namespace kelvora {
 
 namespace {
@@ -106,7 +108,7 @@ std::vector<TickerEntry> ParseTickerText(std::string_view text) {
         entry.tag = std::string(line);
         break;
       default:
-        entry.text = std::string(line);
+        entry.text = TickerTextAsUtf8(line);  // judged by itself, whatever the others are
         entries.push_back(std::move(entry));
         entry = TickerEntry{};
         counter = 0;

@@ -18,7 +18,7 @@ struct TickerEntry {
   std::time_t end = 0;    // shown up to and including this moment
   int duration = 0;       // seconds after the ticker's start during which it may show
   std::string tag;        // audience, matched exactly against the tag list
-  std::string text;       // the message
+  std::string text;       // the message, as UTF-8 (TickerTextAsUtf8)
   bool operator==(const TickerEntry&) const = default;
 };
 
@@ -33,13 +33,13 @@ bool ParseTickerTime(std::string_view line, std::time_t& time);
 
 // The entries of a ticker file, in the file's order. The text ends at its first zero byte;
 // lines end at CR or LF, empty lines are skipped, and every five lines make one entry (start,
-// end, duration, tag, text). A leftover group is ignored; a date line that cannot be read
-// stops reading, keeping the entries completed before it.
+// end, duration, tag, text; the text read as UTF-8 or Windows-1252 by itself). A leftover group is
+// ignored; a date line that cannot be read stops reading, keeping the entries completed before it.
 std::vector<TickerEntry> ParseTickerText(std::string_view text);
 
 // The line shown at moment now after `counter` seconds of ticking: the texts of the entries
 // whose tag is in tags, whose start <= now <= end and whose duration is above counter, joined
-// by kTickerSeparator. Empty when none takes part.
+// by kTickerSeparator (UTF-8, as the texts are). Empty when none takes part.
 std::string ComposeTickerText(const std::vector<TickerEntry>& entries, int counter,
                               const std::vector<std::string>& tags, std::time_t now);
 

@@ -244,12 +244,13 @@ TEST_F(TickerStripTest, ClosingWhileTheDownloadHangsDoesNotWait) {
   SUCCEED() << "the worker was left behind";
 }
 
-TEST(DecodeTickerLine, ReadsUtf8AndFallsBackToOneCharacterPerByte) {
-  EXPECT_EQ(DecodeTickerLine("caf\xc3\xa9 ... ok"), L"caf\u00e9 ... ok");
-  EXPECT_EQ(DecodeTickerLine("caf\xe9 \xa3"
-                             "5"),
-            L"caf\u00e9 \u00a35");
-  EXPECT_EQ(DecodeTickerLine(""), L"");
+TEST_F(TickerStripTest, AUtf8EntryAndALatin1EntryBothShowRight) {
+  server_.Serve("/tickertext/ticker.txt",
+                {.body = Entry("Caf\xc3\xa9 cr\xc3\xa8me") + Entry("Caf\xe9 \xa3"
+                                                                   "5")});
+  Start(*ticker_, server_.Site());
+  ASSERT_TRUE(StripShown(*ticker_)) << ticker_->StatusText();
+  EXPECT_EQ(ticker_->Strip()->Line(), L"Caf\u00e9 cr\u00e8me ... Caf\u00e9 \u00a35");
 }
 
 // A program whose ticker is still connecting (TLS to a server that never answers, with a

@@ -1,10 +1,11 @@
-// The ticker file read into entries and the entries composed into the line, at moments the
-// test chooses.
+// The ticker file read into entries (each entry's text in its own encoding) and the entries
+// composed into the line, at moments the test chooses.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "ticker/TickerEncoding.h"
 #include "ticker/TickerScroll.h"
 #include "ticker/TickerText.h"
 
@@ -162,6 +163,75 @@ TEST(ComposeTicker, AFileComposedAsTheTickerRunsThroughItsSeconds) {
     lines.push_back(ComposeTickerText(entries, counter, kTags, kNow));
   EXPECT_EQ(lines, (std::vector<std::string>{"Short ... Longer", "Short ... Longer", "Longer",
                                              "Longer", ""}));
+}
+
+// An entry's text as the file holds it, and the characters it shows as.
+struct EncodingCase {
+  const char* name;
+  std::string bytes;
+  bool utf8;  // well-formed UTF-8, kept as it is
+  std::wstring shown;
+};
+
+const EncodingCase kEncodings[] = {
+    {"ASCII", "Plain news", true, L"Plain news"},
+    {"UTF-8",
+     "Caf\xc3\xa9 cr\xc3\xa8me \xe2\x82\xac"
+     "5 \xf0\x9f\x83\x8f",
+     true, L"Caf\u00e9 cr\u00e8me \u20ac5 \U0001F0CF"},
+    {"Latin-1",
+     "Caf\xe9 \xa3"
+     "5",
+     false, L"Caf\u00e9 \u00a35"},
+    {"Windows-1252 marks",
+     "\x93quoted\x94 \x80"
+     "5\x85 \x81",
+     false, L"\u201cquoted\u201d \u20ac5\u2026 \u0081"},
+    // Not well-formed: the whole entry is read as Windows-1252.
+    {"UTF-8 and one Latin-1 byte", "caf\xc3\xa9 \xe9", false, L"caf\u00c3\u00a9 \u00e9"},
+    {"overlong form", "\xc0\xaf", false, L"\u00c0\u00af"},
+    {"surrogate", "\xed\xa0\x80", false, L"\u00ed\u00a0\u20ac"},
+    {"above U+10FFFF", "\xf4\x90\x80\x80", false, L"\u00f4\u0090\u20ac\u20ac"},
+    {"cut at the end", "ok \xe2\x82", false, L"ok \u00e2\u201a"},
+    {"stray continuation byte",
+     "\x80"
+     "abc",
+     false, L"\u20acabc"},
+};
+
+std::string ActiveEntry(const std::string& text) {
+  return "1/1/2020 8:00 AM\n1/31/2020 8:00 PM\n30\nALL\n" + text + "\n";
+}
+
+TEST(TickerEncoding, EachEntryReadsAsUtf8WhenItIsElseAsWindows1252) {
+  for (const EncodingCase& c : kEncodings) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(IsWellFormedUtf8(c.bytes), c.utf8);
+    const std::vector<TickerEntry> entries = ParseTickerText(ActiveEntry(c.bytes));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_TRUE(IsWellFormedUtf8(entries[0].text));
+    if (c.utf8) {
+      EXPECT_EQ(entries[0].text, c.bytes);
+    }
+    EXPECT_EQ(DecodeTickerLine(ComposeTickerText(entries, 0, kTags, kNow)), c.shown);
+  }
+}
+
+TEST(TickerEncoding, OneEntryDoesNotChangeHowTheOthersRead) {
+  // Every case in one file: each shows as it does alone.
+  std::string file;
+  std::wstring line;
+  for (const EncodingCase& c : kEncodings) {
+    file += ActiveEntry(c.bytes);
+    if (!line.empty()) line += L" ... ";
+    line += c.shown;
+  }
+  EXPECT_EQ(DecodeTickerLine(ComposeTickerText(ParseTickerText(file), 0, kTags, kNow)), line);
+}
+
+TEST(TickerEncoding, ALineThatIsNotUtf8ShowsReplacementCharacters) {
+  EXPECT_EQ(DecodeTickerLine("a\xff\xc3"), L"a\ufffd\ufffd");
+  EXPECT_EQ(DecodeTickerLine(""), L"");
 }
 
 struct PaintCase {

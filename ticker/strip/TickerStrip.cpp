@@ -2,10 +2,10 @@
 
 #include <wx/dcclient.h>
 #include <wx/dynarray.h>
-#include <wx/strconv.h>
 
 #include <algorithm>
 
+#include "ticker/TickerEncoding.h"
 #include "ticker/TickerScroll.h"
 
 namespace kelvora {
@@ -13,13 +13,6 @@ namespace kelvora {
 namespace {
 enum { kPaintTimerId = 1, kComposeTimerId = 2 };
 }  // namespace
-
-std::wstring DecodeTickerLine(const std::string& bytes) {
-  if (bytes.empty()) return {};
-  wxString s = wxString::FromUTF8(bytes.data(), bytes.size());
-  if (s.empty()) s = wxString(bytes.data(), wxConvISO8859_1, bytes.size());
-  return s.ToStdWstring();
-}
 
 TickerStrip::TickerStrip()
     : paintTimer_(this, kPaintTimerId), composeTimer_(this, kComposeTimerId) {}

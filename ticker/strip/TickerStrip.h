@@ -61,8 +61,4 @@ class TickerStrip : public wxWindow {
   bool ending_ = false;
 };
 
-// The ticker file's 8-bit text as characters: UTF-8 when it is valid UTF-8, else Latin-1 (one
-// character per byte).
-std::wstring DecodeTickerLine(const std::string& bytes);
-
 }  // namespace kelvora
