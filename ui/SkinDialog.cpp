@@ -44,11 +44,13 @@ CSkinDialog::~CSkinDialog() = default;
 
 bool CSkinDialog::SetStatusText(unsigned slot, const std::string& text, bool repaint) {
   if (slot >= kStatusSlots) return false;
-  // The same text again changes nothing on the screen: the search tick sets its status every
-  // half second, and repainting an unchanged slot each time was most of an idle program's work.
-  const bool changed = texts_[slot] != text;
   texts_[slot] = text;
-  if (repaint && changed) {
+  // The text the slot already shows is not painted again: the search tick sets its status every
+  // half second, and repainting an unchanged slot each time was most of an idle program's work.
+  // What counts is the slot on the screen, not the text held: one set without repaint is not
+  // there yet.
+  if (repaint && painted_[slot] != text) {
+    painted_[slot] = text;  // the repaint asked for here draws it
     const Rect& r = slots_[slot];
     RefreshRect(wxRect(r.left, r.top, r.Width(), r.Height()), true);
   }
@@ -116,6 +118,14 @@ void CSkinDialog::SetRankPicture(const DibImage* picture) {
 void CSkinDialog::OnPaint(wxPaintEvent&) {
   CBufferDC dc(this);
   PaintSkin(dc);
+  // A slot wholly inside the repainted region now shows its text.
+  const wxRegion& update = GetUpdateRegion();
+  for (unsigned slot = 0; slot < kStatusSlots; ++slot) {
+    const Rect& r = slots_[slot];
+    if (r.Width() > 0 && r.Height() > 0 &&
+        update.Contains(wxRect(r.left, r.top, r.Width(), r.Height())) == wxInRegion)
+      painted_[slot] = texts_[slot];
+  }
 }
 
 void CSkinDialog::PaintSkin(wxDC& dc) {

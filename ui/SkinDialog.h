@@ -30,7 +30,8 @@ class CSkinDialog : public wxFrame {
   ~CSkinDialog() override;
 
   // Sets the text of status slot 0..5 (UTF-8); with repaint the slot's rectangle is redrawn when
-  // the text changed. False, and nothing changes, for a slot above 5.
+  // the text differs from the one the slot shows (also when the text was set before without
+  // repaint). False, and nothing changes, for a slot above 5.
   using wxFrame::SetStatusText;
   bool SetStatusText(unsigned slot, const std::string& text, bool repaint);
   // The text of a slot; empty above 5.
@@ -83,6 +84,8 @@ class CSkinDialog : public wxFrame {
   CBitmapBtn* showHint_ = nullptr;
   CBitmapBtn* collapse_ = nullptr;
   std::array<std::string, kStatusSlots> texts_;
+  // What each slot shows on the screen: the text of its last paint or of a repaint asked for.
+  std::array<std::string, kStatusSlots> painted_;
   SlotRects slots_{};
   wxBitmap skin_;
   wxBitmap rank_;

@@ -52,13 +52,14 @@ void TovakDisplay::ShowHint(const std::vector<std::int32_t>& actions, Point targ
 
 void TovakDisplay::OnPaint(wxPaintEvent&) {
   CBufferDC dc(this);
+  // Every pixel is drawn: the off-screen buffer is shared with the other painters and holds
+  // their last paint. Where the skin does not reach (above 96 dpi the panel is 220 wide, the
+  // skin covers its first 219 columns) the panel is black, as the main window is right of its
+  // skin.
+  dc.SetBackground(*wxBLACK_BRUSH);
+  dc.Clear();
   // The skin under the panel, so the panel continues the skin's DISPLAY frame.
-  if (skin_.IsOk()) {
-    dc.DrawBitmap(skin_, -kDisplayRect.left, -kDisplayRect.top, false);
-  } else {
-    dc.SetBackground(*wxBLACK_BRUSH);
-    dc.Clear();
-  }
+  if (skin_.IsOk()) dc.DrawBitmap(skin_, -kDisplayRect.left, -kDisplayRect.top, false);
   const DisplayPaint paint = model_.Paint(alwaysHint_);
   ++paints_;
   if (paint.element >= 0) {

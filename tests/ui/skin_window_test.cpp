@@ -7,6 +7,7 @@
 #include <wx/init.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -53,6 +54,18 @@ bool Equal(const wxImage& shot, const wxImage& want) {
 
 wxRect ToWx(const Rect& r) {
   return wxRect(r.left, r.top, r.Width(), r.Height());
+}
+
+// Pixels of r that are text: near black (black) or near white (white).
+int Inked(const wxImage& img, const wxRect& r, bool black) {
+  int n = 0;
+  for (int y = r.y; y < r.GetBottom() + 1; ++y)
+    for (int x = r.x; x < r.GetRight() + 1; ++x) {
+      const int lo = std::min({img.GetRed(x, y), img.GetGreen(x, y), img.GetBlue(x, y)});
+      const int hi = std::max({img.GetRed(x, y), img.GetGreen(x, y), img.GetBlue(x, y)});
+      n += black ? hi < 40 : lo > 215;
+    }
+  return n;
 }
 
 // The main window's skin parts as the main window puts them: the skinned window at a fixed
@@ -122,20 +135,10 @@ TEST_F(SkinWindow, DrawsSkinStatusTextsAndRankBadge) {
   window_->SetRankPicture(badge.get());
 
   const SlotRects& slots = window_->GetSlotRects();
-  const auto inked = [](const wxImage& img, const wxRect& r, bool black) {
-    int n = 0;
-    for (int y = r.y; y < r.GetBottom() + 1; ++y)
-      for (int x = r.x; x < r.GetRight() + 1; ++x) {
-        const int lo = std::min({img.GetRed(x, y), img.GetGreen(x, y), img.GetBlue(x, y)});
-        const int hi = std::max({img.GetRed(x, y), img.GetGreen(x, y), img.GetBlue(x, y)});
-        n += black ? hi < 40 : lo > 215;
-      }
-    return n;
-  };
   wxImage client;
   ASSERT_TRUE(PumpUntil([&] {
     client = Client();
-    return inked(client, ToWx(slots[0]), true) > 40 && inked(client, ToWx(slots[2]), false) > 20 &&
+    return Inked(client, ToWx(slots[0]), true) > 40 && Inked(client, ToWx(slots[2]), false) > 20 &&
            client.GetBlue(112, 206) == 255;
   })) << "font "
       << window_->GetTextFont().GetFaceName();
@@ -177,6 +180,45 @@ TEST_F(SkinWindow, DrawsSkinStatusTextsAndRankBadge) {
   for (wxPoint outside : {wxPoint(111, 210), wxPoint(173, 210), wxPoint(140, 217)})
     EXPECT_TRUE(SameRgb(client, outside.x, outside.y, skin_, outside.x, outside.y))
         << outside.x << "," << outside.y;
+}
+
+// Status slot 2 after a series of sets: one with repaint shows the text held, also when that
+// text was set before without repaint; one without repaint alone leaves the screen as it was.
+TEST_F(SkinWindow, StatusSlotShowsItsTextAfterARepaintIsAskedFor) {
+  struct Set {
+    const char* text;
+    bool repaint;
+  };
+  const struct Case {
+    const char* name;
+    std::vector<Set> sets;  // the first one with repaint sets the start
+    bool shown;
+  } cases[] = {
+      {"set without repaint, then again with",
+       {{"", true}, {"Games: 7", false}, {"Games: 7", true}},
+       true},
+      {"cleared without repaint, then again with",
+       {{"Games: 7", true}, {"", false}, {"", true}},
+       false},
+      {"set without repaint only", {{"", true}, {"Games: 7", false}}, false},
+      {"the text it shows, again with repaint", {{"Games: 7", true}, {"Games: 7", true}}, true},
+  };
+  const wxRect slot = ToWx(window_->GetSlotRects()[2]);  // white text on the dark skin
+  const auto shows = [&] { return Inked(Client(), slot, false) > 20; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window_->SetStatusText(2, c.sets.front().text, true);
+    const bool start = *c.sets.front().text != '\0';
+    ASSERT_TRUE(PumpUntil([&] { return shows() == start; }));
+    for (std::size_t i = 1; i < c.sets.size(); ++i)
+      window_->SetStatusText(2, c.sets[i].text, c.sets[i].repaint);
+    if (c.shown != start) {
+      EXPECT_TRUE(PumpUntil([&] { return shows() == c.shown; }, std::chrono::seconds(3)));
+    }
+    testing::PumpWx();
+    EXPECT_EQ(shows(), c.shown);
+    EXPECT_EQ(window_->GetStatusSlot(2), c.sets.back().text);
+  }
 }
 
 TEST_F(SkinWindow, ButtonsShowTheirLooks) {
@@ -313,6 +355,28 @@ TEST_F(DisplayPanel, ElementPictureWhiteTransparentWithBlinkingMarker) {
     Repaint();
   }
   EXPECT_EQ(panel_->Model().HintMarker(), kNoMarker);
+}
+
+// Above 96 dpi the main window is 233 wide and the panel 220 x 180 at (8, 11), one column more
+// than the skin under it has. Each paint draws every column, whatever the paint buffer held.
+TEST_F(DisplayPanel, EveryColumnIsDrawnAtTheHighDpiSize) {
+  window_->SetClientSize(233, 328);
+  panel_->SetSize(8, 11, 220, 180);
+  const auto drawn = [&](const wxImage& shot) {
+    if (shot.GetWidth() != 220 || shot.GetHeight() != 180) return false;
+    for (int y = 0; y < 180; ++y)
+      if (!Is(shot, {219, y}, 0, 0, 0) || !ShowsBackground(shot, {218, y})) return false;
+    return true;
+  };
+  // The window paints first (the skin into the buffer), then the panel, several times over.
+  for (int round = 0; round < 3; ++round) {
+    window_->Refresh();
+    Repaint();
+    wxImage shot;
+    EXPECT_TRUE(PumpUntil([&] { return drawn(shot = Panel()); }, std::chrono::seconds(3)))
+        << "round " << round;
+    if (round == 0) Keep(shot, "panel-high-dpi");
+  }
 }
 
 TEST_F(DisplayPanel, PickAreaScaledWithTheMarkerOnTheTarget) {
