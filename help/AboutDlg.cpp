@@ -131,10 +131,17 @@ void CAboutDlg::OnPaint(wxPaintEvent&) {
   DrawLink(dc, kIdContactLink, wxString::FromUTF8(ContactLinkText(web_)));
 }
 
+std::string CAboutDlg::LinkPage(int id) const {
+  return id == kIdWebsiteLink ? MakerHomeUrl(web_) : SupportPageUrl(web_);
+}
+
+bool CAboutDlg::IsOverLink(int id, wxPoint screen) const {
+  return !LinkPage(id).empty() && LinkScreenRect(id).Contains(screen);
+}
+
 void CAboutDlg::OnMouseMove(wxMouseEvent& event) {
   const wxPoint screen = ClientToScreen(event.GetPosition());
-  const bool overLink = LinkScreenRect(kIdWebsiteLink).Contains(screen) ||
-                        LinkScreenRect(kIdContactLink).Contains(screen);
+  const bool overLink = IsOverLink(kIdWebsiteLink, screen) || IsOverLink(kIdContactLink, screen);
   if (overLink != handCursor_) {
     handCursor_ = overLink;
     SetCursor(overLink ? wxCursor(wxCURSOR_HAND) : wxNullCursor);
@@ -144,10 +151,11 @@ void CAboutDlg::OnMouseMove(wxMouseEvent& event) {
 
 void CAboutDlg::OnLeftDown(wxMouseEvent& event) {
   const wxPoint screen = ClientToScreen(event.GetPosition());
-  if (LinkScreenRect(kIdWebsiteLink).Contains(screen))
-    OpenPage(MakerHomeUrl(web_));
-  else if (LinkScreenRect(kIdContactLink).Contains(screen))
-    OpenPage(SupportPageUrl(web_));
+  for (int id : {kIdWebsiteLink, kIdContactLink})
+    if (IsOverLink(id, screen)) {
+      OpenPage(LinkPage(id));
+      break;
+    }
   event.Skip();
 }
 

@@ -6,6 +6,8 @@
 #include <wx/dialog.h>
 #include <wx/font.h>
 
+#include <string>
+
 #include "settings/WebAddresses.h"
 
 namespace kelvora {
@@ -37,6 +39,10 @@ class CAboutDlg : public wxDialog {
   void OnLeftDown(wxMouseEvent& event);
   // The link area of control id in screen coordinates, where the box is now.
   wxRect LinkScreenRect(int id) const;
+  // The page the link of control id opens; empty when its site is not configured, and then
+  // the area is no link (no hand, no page).
+  std::string LinkPage(int id) const;
+  bool IsOverLink(int id, wxPoint screen) const;
   void DrawLink(wxDC& dc, int id, const wxString& text);
 
   WebAddresses web_;

@@ -20,6 +20,7 @@ constexpr const char* kBugReportPlace = "hlpmenu";
 }  // namespace
 
 void OpenPage(const std::string& url) {
+  if (url.empty()) return;
   if (SystemService* system = ThePlatform().system) system->OpenUrl(url);
 }
 

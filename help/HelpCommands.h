@@ -12,10 +12,11 @@ class wxWindow;
 
 namespace kelvora {
 
-// Opens url through ThePlatform().system; nothing without a system service.
+// Opens url through ThePlatform().system; nothing without a system service or for an empty url
+// (a page of a site that is not configured).
 void OpenPage(const std::string& url);
 
-// The support commands. Each opens the maker's page for it and returns.
+// The support commands. Each opens the maker's page for it (none without the site) and returns.
 void RequestAFeature(const WebAddresses& web);
 void HelpFile(const WebAddresses& web);
 void Forum(const WebAddresses& web);

@@ -15,6 +15,11 @@ constexpr Room kRooms[] = {
     {kCmdRoomTopics, "topics"}, {kCmdRoomTeens, "teens"}, {kCmdRoom20s, "20s"},
     {kCmdRoom30s, "30s"},       {kCmdRoom40s, "40s"},     {kCmdRoom50, "50"},
 };
+
+// A page of site; none when no site is configured (a path alone is no address).
+std::string SitePage(const std::string& site, std::string_view path) {
+  return site.empty() ? std::string() : site + std::string(path);
+}
 }  // namespace
 
 std::string_view RoomTab(int command) {
@@ -24,23 +29,23 @@ std::string_view RoomTab(int command) {
 }
 
 std::string RoomPageUrl(const WebAddresses& web, std::string_view tab) {
-  return web.gameSite + "/games/marivo?tab=" + PercentEncode(tab);
+  return SitePage(web.gameSite, "/games/marivo?tab=" + PercentEncode(tab));
 }
 
 std::string MakerHomeUrl(const WebAddresses& web) {
-  return web.makerSite + "/";
+  return SitePage(web.makerSite, "/");
 }
 std::string SupportPageUrl(const WebAddresses& web) {
-  return web.supportSite + "/contact-support.php";
+  return SitePage(web.supportSite, "/contact-support.php");
 }
 std::string FeatureRequestUrl(const WebAddresses& web) {
-  return web.supportSite + "/request-a-feature";
+  return SitePage(web.supportSite, "/request-a-feature");
 }
 std::string InstructionsUrl(const WebAddresses& web) {
-  return web.makerSite + "/kelvora/instructions";
+  return SitePage(web.makerSite, "/kelvora/instructions");
 }
 std::string ReferralUrl(const WebAddresses& web) {
-  return web.makerSite + "/kelvora/refer-a-friend";
+  return SitePage(web.makerSite, "/kelvora/refer-a-friend");
 }
 
 std::string PageForCommand(int command, const WebAddresses& web) {

@@ -1,6 +1,7 @@
 #pragma once
 // The addresses the menu and the About box open, built from the configured web addresses, and
-// the pre-filled mail of a bug report. No toolkit: every address is a plain value.
+// the pre-filled mail of a bug report. No toolkit: every address is a plain value. A page of a
+// site that is not configured (empty, as the maker's site is by default) is empty: none.
 #include <string>
 #include <string_view>
 
@@ -29,8 +30,8 @@ std::string ReferralUrl(const WebAddresses& web);        // MakerSite + "/kelvor
 // command 32773); empty for the commands that open a window (About, bug report) and others.
 std::string PageForCommand(int command, const WebAddresses& web);
 
-// The link texts of the About box: the maker's site without its scheme, and the support
-// e-mail address.
+// The link texts of the About box: the maker's site without its scheme (empty without one),
+// and the support e-mail address.
 std::string WebsiteLinkText(const WebAddresses& web);
 std::string ContactLinkText(const WebAddresses& web);
 

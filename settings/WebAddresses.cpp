@@ -106,8 +106,9 @@ constexpr const char* kAbsent = "\x01";
 }  // namespace
 
 WebAddresses DefaultWebAddresses() {
+  // No maker's site: a fresh install asks no host for news at each start.
   return {.gameSite = "https://games.example.com",
-          .makerSite = "https://www.example.com",
+          .makerSite = "",
           .supportSite = "https://support.example.com",
           .supportEmail = "support@example.com"};
 }
@@ -187,7 +188,7 @@ WebAddresses LoadWebAddresses() {
     }
     WriteDebugLog("Orvanti.ini [%s] %s \"%s\" is not a valid %s; using %s", kWeb, key,
                   Printable(text).c_str(), email ? "e-mail address" : "http(s) address",
-                  value.c_str());
+                  value.empty() ? "none" : value.c_str());
   };
   read(kGameSite, web.gameSite, false);
   read(kMakerSite, web.makerSite, false);

@@ -3,7 +3,8 @@
 // news ticker's host), the maker's support pages and the support e-mail address. They are
 // configuration values in section "WEB" of "Orvanti.ini", read once at start-up; the options
 // dialog never writes them. A value that is not a plain address is ignored with one line in
-// "DebugLog.txt", and the default stands.
+// "DebugLog.txt", and the default stands. The maker's site has no default: until one is
+// configured there is no news ticker and no maker's page to open.
 #include <string>
 #include <string_view>
 
@@ -11,7 +12,7 @@ namespace kelvora {
 
 struct WebAddresses {
   std::string gameSite;      // "https://host[:port]", no trailing '/'
-  std::string makerSite;     // likewise
+  std::string makerSite;     // likewise; empty when none is configured
   std::string supportSite;   // likewise
   std::string supportEmail;  // a plain local@domain address
 
@@ -26,7 +27,7 @@ inline constexpr const char* kSupportSite = "SupportSite:";
 inline constexpr const char* kSupportEmail = "SupportEmail:";
 }  // namespace web_keys
 
-// Addresses under the reserved example domain.
+// Addresses under the reserved example domain, and no maker's site (empty).
 WebAddresses DefaultWebAddresses();
 
 // The site address in its stored form (scheme in lower case, no trailing '/'), or empty when

@@ -36,8 +36,8 @@ class CBaseTemplateDlg : public CSkinDialog {
   void SetControllerHooks(ControllerHooks hooks) { hooks_ = std::move(hooks); }
 
   // The start-up sequence: signature reset, random seed, settings, always-on-top, start-up
-  // sound, "Games: 0", the controls' places, the high-dpi sizes, the news ticker unless Ctrl is
-  // held, then hooks.onStarted. Call once before Show(). True.
+  // sound, "Games: 0", the controls' places, the high-dpi sizes, the news ticker (when a maker's
+  // site is configured) unless Ctrl is held, then hooks.onStarted. Call once before Show(). True.
   bool OnInitDialog();
 
   // Command 1006: collapsed <-> expanded by kCollapseOffset pixels.

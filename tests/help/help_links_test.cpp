@@ -44,6 +44,30 @@ TEST(HelpLinks, EveryPageCommandOpensItsAddress) {
   EXPECT_EQ(ContactLinkText(Local()), "bugs+kelvora@example.net");
 }
 
+TEST(HelpLinks, ASiteNotConfiguredHasNoPages) {
+  WebAddresses web = Local();
+  web.makerSite.clear();  // as by default
+  struct Case {
+    int command;
+    const char* url;
+  };
+  const Case cases[] = {
+      {kCmdWebsite, ""},
+      {kCmdInstructions, ""},
+      {kCmdReferATovak, ""},
+      {kCmdRoom20s, "http://127.0.0.1:8080/games/marivo?tab=20s"},
+      {kCmdRequestFeature, "https://help.example.net:8443/request-a-feature"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PageForCommand(c.command, web), c.url) << c.command;
+  EXPECT_EQ(MakerHomeUrl(web), "");
+  EXPECT_EQ(WebsiteLinkText(web), "");
+  web.supportSite.clear();
+  web.gameSite.clear();
+  EXPECT_EQ(SupportPageUrl(web), "");
+  EXPECT_EQ(PageForCommand(kCmdRequestFeature, web), "");
+  EXPECT_EQ(PageForCommand(kCmdRoom20s, web), "");
+}
+
 TEST(HelpLinks, MailtoEncodesSubjectAndBodyAndBreaksLinesAsCrLf) {
   EXPECT_EQ(PercentEncode("a-Z_0.9~"), "a-Z_0.9~");
   EXPECT_EQ(PercentEncode("a b&c=d?e#f%g+h/"), "a%20b%26c%3Dd%3Fe%23f%25g%2Bh%2F");

@@ -29,6 +29,7 @@
 #include "platform/x11/X11Desktop.h"
 #include "tests/support/ProcessState.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WebServer.h"
 #include "tests/support/WxOnXvfb.h"
 #include "tests/support/XTools.h"
 #include "tests/support/XvfbServer.h"
@@ -42,6 +43,7 @@ using testing::ScopedDisplayEnv;
 using testing::Shell;
 using testing::TempDir;
 using testing::WaitFor;
+using testing::WebServer;
 using testing::WriteText;
 using testing::XvfbOptions;
 using testing::XvfbServer;
@@ -124,19 +126,31 @@ void SendMenu(wxWindow* window, int command) {
 }
 
 TEST_F(HelpOnX, EveryMenuItemOfTheMainWindowDoesWhatItSays) {
+  // The maker's site is a server of the test's own on loopback, which also serves the news.
+  WebServer maker;
+  ASSERT_TRUE(maker.Ok());
+  maker.Serve(std::string(kTickerPath),
+              {.body = "1/1/2000 8:00\n12/31/2099 8:00\n600\nALL\nNews\n"});
+  const std::string site = maker.Site();
   WriteText(dir_.File("Orvanti.ini"),
             "[GENERAL]\nAlwaysOnTop:=0\n[WEB]\nGameSite:=http://127.0.0.1:8080/\n"
-            "MakerSite:=https://maker.example.net\nSupportSite:=not an address\n");
+            "MakerSite:=" +
+                site + "\nSupportSite:=not an address\n");
   auto* main = new CBaseTemplateDlg();
   main->SetControllerHooks({});
   main->OnInitDialog();
   main->Show();
   ASSERT_TRUE(PumpUntil([&] { return main->IsShownOnScreen(); }));
   wxMenuBar* bar = main->GetMenuBar();
+  // The news came from there, once.
+  ASSERT_TRUE(PumpUntil([&] {
+    return main->Ticker().Strip() && main->Ticker().Strip()->IsShownOnScreen();
+  })) << main->Ticker().StatusText();
+  EXPECT_EQ(maker.Requests(std::string(kTickerPath)), 1);
 
   struct Case {
     int command;
-    const char* url;
+    std::string url;
   };
   const Case pages[] = {
       {kCmdRoomTopics, "http://127.0.0.1:8080/games/marivo?tab=topics"},
@@ -145,11 +159,11 @@ TEST_F(HelpOnX, EveryMenuItemOfTheMainWindowDoesWhatItSays) {
       {kCmdRoom30s, "http://127.0.0.1:8080/games/marivo?tab=30s"},
       {kCmdRoom40s, "http://127.0.0.1:8080/games/marivo?tab=40s"},
       {kCmdRoom50, "http://127.0.0.1:8080/games/marivo?tab=50"},
-      {kCmdWebsite, "https://maker.example.net/"},
-      {kCmdInstructions, "https://maker.example.net/kelvora/instructions"},
+      {kCmdWebsite, site + "/"},
+      {kCmdInstructions, site + "/kelvora/instructions"},
       // The malformed SupportSite fell back to the default.
       {kCmdRequestFeature, "https://support.example.com/request-a-feature"},
-      {kCmdReferATovak, "https://maker.example.net/kelvora/refer-a-friend"},
+      {kCmdReferATovak, site + "/kelvora/refer-a-friend"},
   };
   for (const Case& c : pages) {
     SCOPED_TRACE(c.command);
@@ -208,6 +222,29 @@ TEST_F(HelpOnX, EveryMenuItemOfTheMainWindowDoesWhatItSays) {
   EXPECT_NE(Urls().back().find("hlpmenu"), std::string::npos);
 }
 
+TEST_F(HelpOnX, WithoutAMakerSiteThereIsNoNewsAndNoMakersPage) {
+  WriteText(dir_.File("Orvanti.ini"), "[GENERAL]\nAlwaysOnTop:=0\n");  // no [WEB] keys
+  auto* main = new CBaseTemplateDlg();
+  main->SetControllerHooks({});
+  main->OnInitDialog();
+  main->Show();
+  ASSERT_TRUE(PumpUntil([&] { return main->IsShownOnScreen(); }));
+  EXPECT_EQ(main->Web().makerSite, "");
+  // No ticker: no worker, so no request; no strip over the placeholder, which stays hidden.
+  EXPECT_FALSE(main->Ticker().Started());
+  testing::PumpWx();
+  EXPECT_EQ(main->Ticker().Strip(), nullptr);
+  EXPECT_FALSE(main->Ticker().Settled());
+  ASSERT_NE(main->FindWindow(kTickerPlaceholderId), nullptr);
+  EXPECT_FALSE(main->FindWindow(kTickerPlaceholderId)->IsShown());
+  // The maker's pages open nothing; the other pages open as before.
+  for (int command : {kCmdWebsite, kCmdInstructions, kCmdReferATovak}) SendMenu(main, command);
+  EXPECT_TRUE(Urls().empty()) << Urls().front();
+  SendMenu(main, kCmdRoom20s);
+  ASSERT_EQ(Urls().size(), 1u);
+  EXPECT_EQ(Urls().back(), "https://games.example.com/games/marivo?tab=20s");
+}
+
 TEST(ProgramSystem, OpensOnlyWebAndMailAddresses) {
   for (const char* url : {"https://www.example.com/", "http://127.0.0.1:8080/games/marivo?tab=50",
                           "mailto:support@example.com?subject=a%20b"})
@@ -232,15 +269,16 @@ TEST_F(HelpOnX, BugReportCancelledSendsNothing) {
 // The About box shown, with its link areas in screen coordinates.
 class AboutBox : public HelpOnX {
  protected:
+  virtual WebAddresses Web() const { return TestWeb(); }
   void SetUp() override {
-    about_ = new CAboutDlg(nullptr, TestWeb());
+    about_ = new CAboutDlg(nullptr, Web());
     about_->Move(200, 150);
     about_->Show();
     ASSERT_TRUE(PumpUntil([&] { return about_->IsShownOnScreen(); }));
     // Mapped, placed by the window manager and painted.
     ASSERT_TRUE(PumpUntil([&] {
       const DibImagePtr shot = Shot();
-      return shot && BluePixels(*shot, Area(kIdWebsiteLink)) > 0;
+      return shot && BluePixels(*shot, Area(kIdContactLink)) > 0;
     }));
   }
   wxRect Area(int id) const {
@@ -266,6 +304,16 @@ class AboutBox : public HelpOnX {
         if (p[0] == kLinkBlue && p[1] == kLinkGreen && p[2] == kLinkRed) ++n;
       }
     return n;
+  }
+  // The pointer rests near at as a hand holds it, moving a pixel to and fro so that motion keeps
+  // coming while the box answers, until cond holds.
+  bool HoverUntil(wxPoint at, const std::function<bool()>& cond) {
+    InputService& input = DesktopOnXvfb::Desktop().Input();
+    int step = 0;
+    return PumpUntil([&] {
+      input.MoveCursor(at.x + (step++ & 1), at.y);
+      return cond();
+    });
   }
   // The gap between the two link areas, at their height.
   wxRect Gap() const {
@@ -316,23 +364,13 @@ TEST_F(AboutBox, AClickOpensExactlyOnePageInsideALinkAndNoneBetween) {
 }
 
 TEST_F(AboutBox, TheHandCursorShowsOverALinkOnly) {
-  // The pointer rests near each point as a hand holds it: moving a pixel to and fro, so that
-  // motion keeps coming while the box answers.
-  InputService& input = DesktopOnXvfb::Desktop().Input();
-  auto hoverUntil = [&](wxPoint at, const std::function<bool()>& cond) {
-    int step = 0;
-    return PumpUntil([&] {
-      input.MoveCursor(at.x + (step++ & 1), at.y);
-      return cond();
-    });
-  };
   const wxRect website = Area(kIdWebsiteLink), gap = Gap(), contact = Area(kIdContactLink);
   auto hand = [&] { return about_->GetCursor().IsOk(); };
   auto plain = [&] { return !about_->GetCursor().IsOk(); };
-  EXPECT_TRUE(hoverUntil(wxPoint(website.x + 5, website.y + 5), hand));
-  EXPECT_TRUE(hoverUntil(wxPoint(gap.x + gap.width / 2, gap.y + 3), plain));
-  EXPECT_TRUE(hoverUntil(wxPoint(contact.x + 3, contact.y + 3), hand));
-  EXPECT_TRUE(hoverUntil(wxPoint(contact.x + 3, contact.y - 6), plain));
+  EXPECT_TRUE(HoverUntil(wxPoint(website.x + 5, website.y + 5), hand));
+  EXPECT_TRUE(HoverUntil(wxPoint(gap.x + gap.width / 2, gap.y + 3), plain));
+  EXPECT_TRUE(HoverUntil(wxPoint(contact.x + 3, contact.y + 3), hand));
+  EXPECT_TRUE(HoverUntil(wxPoint(contact.x + 3, contact.y - 6), plain));
 }
 
 TEST_F(AboutBox, LooksAsDesignedAndStaysSoAfterRepaints) {
@@ -367,6 +405,35 @@ TEST_F(AboutBox, LooksAsDesignedAndStaysSoAfterRepaints) {
     testing::PumpWx();
   }
   check();
+}
+
+// Without a maker's site the web-site link is no link: nothing drawn, no hand, no page.
+class AboutBoxWithoutMakerSite : public AboutBox {
+ protected:
+  WebAddresses Web() const override {
+    WebAddresses web = TestWeb();
+    web.makerSite.clear();
+    return web;
+  }
+};
+
+TEST_F(AboutBoxWithoutMakerSite, ItsWebSiteAreaIsNoLink) {
+  const wxRect website = Area(kIdWebsiteLink), contact = Area(kIdContactLink);
+  const DibImagePtr shot = Shot();
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(BluePixels(*shot, website), 0);
+  // The hand comes over the contact link and goes over the web-site area.
+  EXPECT_TRUE(HoverUntil(wxPoint(contact.x + 3, contact.y + 3),
+                         [&] { return about_->GetCursor().IsOk(); }));
+  EXPECT_TRUE(HoverUntil(wxPoint(website.x + 5, website.y + 5),
+                         [&] { return !about_->GetCursor().IsOk(); }));
+  // A click there opens nothing: the next page to open is the contact link's.
+  Click(wxPoint(website.x + website.width / 2, website.y + website.height / 2));
+  Click(wxPoint(contact.x + contact.width / 2, contact.y + contact.height / 2));
+  ASSERT_TRUE(PumpUntil([&] { return !Urls().empty(); }));
+  testing::PumpWx();
+  ASSERT_EQ(Urls().size(), 1u);
+  EXPECT_EQ(Urls().back(), "https://help.example.net/contact-support.php");
 }
 
 // What the controller shows, recorded.

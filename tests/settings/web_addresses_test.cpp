@@ -146,9 +146,13 @@ TEST_F(WebSection, NoFileOrNoSectionGivesTheDefaultsQuietly) {
   EXPECT_EQ(LoadWebAddresses(), DefaultWebAddresses());
   EXPECT_TRUE(LogLines().empty());
   const WebAddresses d = DefaultWebAddresses();
-  for (const std::string& site : {d.gameSite, d.makerSite, d.supportSite})
+  for (const std::string& site : {d.gameSite, d.supportSite})
     EXPECT_EQ(NormalizeSiteAddress(site), site);
   EXPECT_TRUE(IsValidEmailAddress(d.supportEmail));
+  // No maker's site unless one is configured: a fresh install asks no host for news.
+  EXPECT_EQ(d.makerSite, "");
+  WriteText(Ini(), "[WEB]\nMakerSite:=http://127.0.0.1:8123/\n");
+  EXPECT_EQ(LoadWebAddresses().makerSite, "http://127.0.0.1:8123");
 }
 
 TEST_F(WebSection, GoodValuesAreUsedAndBadOnesFallBackWithOneLogLineEach) {
@@ -167,7 +171,7 @@ TEST_F(WebSection, GoodValuesAreUsedAndBadOnesFallBackWithOneLogLineEach) {
   const auto lines = LogLines();
   ASSERT_EQ(lines.size(), 2u) << Slurp(dir_.File("DebugLog.txt"));
   EXPECT_NE(lines[0].find("MakerSite:"), std::string::npos) << lines[0];
-  EXPECT_NE(lines[0].find(DefaultWebAddresses().makerSite), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("using none"), std::string::npos) << lines[0];
   EXPECT_NE(lines[1].find("SupportEmail:"), std::string::npos) << lines[1];
 }
 

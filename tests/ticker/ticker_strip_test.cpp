@@ -231,6 +231,36 @@ TEST_F(TickerStripTest, CtrlHeldLeavesTheTickerOff) {
   EXPECT_EQ(late.Strip(), nullptr);
 }
 
+TEST_F(TickerStripTest, WithoutAMakerSiteThereIsNoTicker) {
+  server_.Serve("/tickertext/ticker.txt", {.body = Entry("Hello")});
+  const std::size_t children = window_->GetChildren().size();
+  struct Case {
+    std::string site;
+    bool started;
+  };
+  // No site: not configured, not started, Ctrl not even asked; then the loopback site for
+  // contrast: started, one request, the strip shown.
+  for (const Case& c : {Case{"", false}, Case{server_.Site(), true}}) {
+    SCOPED_TRACE(c.site);
+    StatusBarTicker ticker;
+    int asked = 0;
+    EXPECT_EQ(StartNewsTicker(ticker, window_, c.site, [&] { return ++asked < 0; }), c.started);
+    EXPECT_EQ(ticker.Started(), c.started);
+    EXPECT_EQ(asked, c.started ? 2 : 0);
+    if (c.started) {
+      ASSERT_TRUE(StripShown(ticker)) << ticker.StatusText();
+      EXPECT_EQ(server_.Requests("/tickertext/ticker.txt"), 1);
+    } else {
+      testing::PumpWx();
+      EXPECT_FALSE(ticker.Settled());
+      EXPECT_EQ(ticker.Strip(), nullptr);
+      EXPECT_EQ(window_->GetChildren().size(), children) << "a strip window was made";
+      EXPECT_FALSE(placeholder_->IsShown());
+      EXPECT_EQ(server_.Requests("/tickertext/ticker.txt"), 0);
+    }
+  }
+}
+
 TEST_F(TickerStripTest, ClosingWhileTheDownloadHangsDoesNotWait) {
   SilentServer silent;
   ASSERT_TRUE(silent.Ok());

@@ -118,6 +118,7 @@ void StatusBarTicker::MakeStrip(std::vector<TickerEntry> entries) {
 
 bool StartNewsTicker(StatusBarTicker& ticker, wxWindow* mainWindow, const std::string& makerSite,
                      const std::function<bool()>& ctrlHeld) {
+  if (makerSite.empty()) return false;  // no site, no news: the placeholder stays as it is
   const auto held = [&] { return ctrlHeld && ctrlHeld(); };
   if (held()) return false;
   ticker.Init(mainWindow, kTickerPlaceholderId, TickerUrl(makerSite), kTickerTags,

@@ -40,6 +40,8 @@ class StatusBarTicker {
   std::string StatusText() const;
   // True once the ticker has ended with a status text or made its strip.
   bool Settled() const;
+  // True once Start has handed the download to a worker.
+  bool Started() const { return started_; }
   // The strip while it exists (user-interface thread).
   TickerStrip* Strip() const { return strip_.get(); }
 
@@ -68,9 +70,11 @@ class StatusBarTicker {
 // The tags this program accepts, in order.
 inline const std::vector<std::string> kTickerTags = {"ALL", "MARIVO", "CARD", "ZENTRO"};
 
-// The main window's ticker at start-up: unless ctrlHeld() answers true when asked, Init with
-// placeholder kTickerPlaceholderId, TickerUrl(makerSite), kTickerTags, white text on red; then,
-// unless ctrlHeld() answers true when asked again, Start. True when it was started.
+// The main window's ticker at start-up. Without a maker's site (empty) there is no ticker:
+// nothing is configured or started, no request made, no strip made, and ctrlHeld is not asked.
+// Else, unless ctrlHeld() answers true when asked, Init with placeholder kTickerPlaceholderId,
+// TickerUrl(makerSite), kTickerTags, white text on red; then, unless ctrlHeld() answers true
+// when asked again, Start. True when it was started.
 inline constexpr int kTickerPlaceholderId = 1010;
 bool StartNewsTicker(StatusBarTicker& ticker, wxWindow* mainWindow, const std::string& makerSite,
                      const std::function<bool()>& ctrlHeld);
