@@ -13,7 +13,7 @@ seconds=${1:-30}
 shift || true
 build="$root/build/fuzz"
 CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g" -DKELVORA_FUZZ=ON >/dev/null
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g" -DKELVORA_FUZZ=ON -DKELVORA_WERROR=ON >/dev/null
 if (($#)); then targets=("$@"); else
   targets=(bmp_reader_fuzz capture_fuzz profile_fuzz ticker_text_fuzz text_recog_fuzz
            table_request_fuzz)

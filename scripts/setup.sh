@@ -2,7 +2,7 @@
 # Installs the Debian packages Kelvora needs to build, test and run (as root, when missing).
 set -euo pipefail
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config ccache
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev libopencv-core-dev libopencv-imgproc-dev
   libx11-dev libxext-dev libxtst-dev libx11-xcb-dev libxcb-shm0-dev

@@ -81,7 +81,12 @@ std::optional<std::string> WriteTarget(const std::string& path) {
 constexpr std::size_t kTemporarySuffix = 6;
 
 std::string TemporaryPrefix(const std::string& path) {
-  return "." + NameOf(path) + ".";
+  // Appended rather than "." + name: GCC 12 at -O3 warns (-Wrestrict) on the inlined insert at
+  // the front of a temporary string, a false positive of the standard library's code.
+  std::string prefix(1, '.');
+  prefix += NameOf(path);
+  prefix += '.';
+  return prefix;
 }
 
 // Random bits for a name; the clock, the process and the attempt when the kernel has none.
