@@ -33,18 +33,23 @@ void AutoPlayLoop::Say(const std::string& status) {
 }
 
 void AutoPlayLoop::CountEnding() {
-  const bool isEnd = IsGameOver(reading_.signature);
-  if (!isEnd) gameInProgress_ = true;
-  if (!isEnd || !gameInProgress_) return;
-  gameInProgress_ = false;
-  const int tokens = screen_.ReadTokensWon();
-  const int score = screen_.ReadScore();
-  ++result_.games;
-  result_.tokens += tokens;
-  if (score > result_.highScore) result_.highScore = score;
-  if (log_)
-    log_("game " + std::to_string(result_.games) + " over: " + std::to_string(tokens) +
-         " tokens, score " + std::to_string(score));
+  // The screen reader as the statistics see the game.
+  struct Source : StatisticsSource {
+    explicit Source(GameScreen& s) : screen(s) {}
+    bool IsGameInForeground() override { return screen.IsGameInForeground(); }
+    bool AnchorInLeftThird() override { return TheScreenState().anchorInLeftThird; }
+    std::int32_t ReadTokensWon() override { return screen.ReadTokensWon(); }
+    std::int32_t ReadScore() override { return screen.ReadScore(); }
+    GameScreen& screen;
+  } source(screen_);
+  const std::optional<CountedEnding> ending =
+      kelvora::CountEnding(stats_, reading_.signature, source);
+  result_.games = stats_.gamesPlayed;
+  result_.tokens = stats_.tokensWon;
+  result_.highScore = stats_.highScore;
+  if (ending && log_)
+    log_("game " + std::to_string(result_.games) + " over: " + std::to_string(ending->tokens) +
+         " tokens, score " + std::to_string(ending->score));
 }
 
 Decision AutoPlayLoop::Decide() {
@@ -105,6 +110,7 @@ AutoPlayResult AutoPlayLoop::RunAutoPlay(const AutoPlayOptions& options) {
   settings.AlwaysPlayAgain = true;
   gamesWanted_ = options.games;
   result_ = AutoPlayResult{};
+  stats_ = Statistics{};
   flags_.autoPlayOn = true;
   const std::uint32_t start = Now();
   while (true) {

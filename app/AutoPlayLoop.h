@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/RepaintWait.h"
+#include "app/Statistics.h"
 #include "engine/Engine.h"
 #include "input/MoveExecution.h"
 #include "input/PlayState.h"
@@ -64,9 +65,9 @@ class AutoPlayLoop {
   Engine engine_;
   ScreenReading reading_;
   AutoPlayResult result_;
-  int gamesWanted_ = 0;         // 0: no limit
-  std::string status_;          // the last status told
-  bool gameInProgress_ = true;  // an ending is counted once, re-armed by a game screen
+  int gamesWanted_ = 0;  // 0: no limit
+  std::string status_;   // the last status told
+  Statistics stats_;     // counted as the program counts them
   bool everFound_ = false;
   std::uint32_t lastFound_ = 0;  // tick count of the last read that found the game
 };

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/Statistics.h"
+#include "input/MoveExecution.h"
 #include "input/PlayState.h"
 #include "platform/Types.h"
 #include "screen/ScreenReading.h"
@@ -21,7 +23,7 @@ struct GameReading {
   const std::string& signature() const { return screen.signature; }
 };
 
-class GameAccess {
+class GameAccess : public StatisticsSource {
  public:
   virtual ~GameAccess() = default;
 
@@ -30,18 +32,16 @@ class GameAccess {
   virtual bool IsGameAreaFound() = 0;
   // Searches every top-level window and locates the game area; true when found.
   virtual bool FindGameArea() = 0;
-  virtual bool IsGameInForeground() = 0;
+  bool IsGameInForeground() override = 0;
   virtual void ActivateGame() = 0;
   // A newly chosen window waits to settle before its zoom is reset.
   virtual bool ZoomResetPending() = 0;
-  // The game-over anchor lies in the window's left third (endings are then not counted).
-  virtual bool AnchorInLeftThird() = 0;
+  bool AnchorInLeftThird() override = 0;
 
   // Reading.
   virtual GameReading ReadScreenState() = 0;
-  // 0 when unreadable, negative when the text read begins with a minus sign.
-  virtual std::int32_t ReadTokensWon() = 0;
-  virtual std::int32_t ReadScore() = 0;
+  std::int32_t ReadTokensWon() override = 0;
+  std::int32_t ReadScore() override = 0;
 
   // Deciding. DecideMove never blocks; with searching set the answer arrives later.
   virtual Decision DecideMove(const GameReading& reading) = 0;
@@ -54,7 +54,7 @@ class GameAccess {
   // execution stops between actions once auto-play is off.
   virtual void SetPlayFlags(const PlayFlags& flags) = 0;
   // Plays the list on the latest reading; code 19 clicks around target.
-  virtual void PlayActionList(const ActionList& list, Point target) = 0;
+  virtual MoveResult PlayActionList(const ActionList& list, Point target) = 0;
 
   // The maker's bug-report dialog is open ("libBRDlg", "Send Bug Report").
   virtual bool BugReportWindowOpen() = 0;

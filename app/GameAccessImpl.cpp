@@ -56,13 +56,13 @@ class GameAccessImpl : public GameAccess {
   void SetPlayFlags(const PlayFlags& flags) override { flags_ = flags; }
   // Plays on the latest reading; move execution reads flags_ again between actions, so a stop
   // published during a wait takes effect before the next click.
-  void PlayActionList(const ActionList& list, Point target) override {
+  MoveResult PlayActionList(const ActionList& list, Point target) override {
     Decision decision;
     decision.actions = list;
     decision.target = target;
     const SettingsValues& settings = TheSettings();
-    kelvora::PlayActionList(last_, decision, {settings.PlaySpeed, settings.AlwaysPlayAgain},
-                            flags_);
+    return kelvora::PlayActionList(last_, decision, {settings.PlaySpeed, settings.AlwaysPlayAgain},
+                                   flags_);
   }
 
   bool BugReportWindowOpen() override {

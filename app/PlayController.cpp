@@ -35,6 +35,23 @@ constexpr const char* kSearchingAreaSettling = "searching for game area";
 constexpr const char* kMonitoring = "Monitoring game...";
 constexpr const char* kPlaying = "Playing...";
 constexpr const char* kThinking = "Thinking...";
+constexpr const char* kCovered = "Game window covered";
+constexpr const char* kCoveredByOwn = "Game covered by Kelvora";
+constexpr const char* kOffScreen = "Game partly off the screen";
+
+const char* ViewFaultText(ViewFault fault) {
+  switch (fault) {
+    case ViewFault::Covered:
+      return kCovered;
+    case ViewFault::CoveredByOwn:
+      return kCoveredByOwn;
+    case ViewFault::OffScreen:
+      return kOffScreen;
+    case ViewFault::None:
+      break;
+  }
+  return nullptr;
+}
 
 constexpr int kAllTimers[] = {kTimerHideToTray, kTimerSearch,       kTimerAutoPlay,
                               kTimerPlayTime,   kTimerClock,        kTimerClockEnable,
@@ -128,6 +145,13 @@ void PlayController::OnAutoPlay() {
         MoveMouseTo(at.x, at.y - kCursorLift);
       }
     }
+    // The mouse watch starts afresh: a button held near where the last run left off is not
+    // held still since then.
+    if (InputService* input = ThePlatform().input) lastCursor = input->CursorPos();
+    lastMoveTime = Now();
+    runStart_ = Now();
+    playTimeOver_ = false;
+    viewFault_ = ViewFault::None;
     Arm(kTimerAutoPlay, kFirstAutoPlayMs);
   } else {
     flags_.playHintMode = false;
@@ -140,6 +164,7 @@ void PlayController::OnAutoPlay() {
     Arm(kTimerClock, kClockMs);
   } else {
     Kill(kTimerPlayTime);
+    playTimeArmed_ = -1;
     Kill(kTimerClock);
   }
   SettingsValues& settings = TheSettings();
@@ -157,15 +182,36 @@ void PlayController::OnAutoPlay() {
 void PlayController::StartPlayTimeLimit() {
   static constexpr std::uint32_t kHours[] = {1, 2, 4, 8, 16, 24};
   const int index = TheSettings().PlayTime;
-  if (index >= 0 && index < kPlayTimeNoLimit)
-    Arm(kTimerPlayTime, kHours[index] * kHourMs);
-  else if (index == kPlayTimeNoLimit)
+  playTimeArmed_ = index;
+  if (index >= 0 && index < kPlayTimeNoLimit) {
+    const std::uint32_t limit = kHours[index] * kHourMs;
+    const std::uint32_t played = Now() - runStart_;
+    if (played < limit)
+      Arm(kTimerPlayTime, limit - played);
+    else
+      PlayTimeOver();
+  } else if (index == kPlayTimeNoLimit) {
     Kill(kTimerPlayTime);
+  }
 }
 
 void PlayController::PlayTimeOver() {
   Kill(kTimerPlayTime);
+  playTimeOver_ = true;
   TheSettings().AlwaysPlayAgain = false;
+}
+
+// A PlayTime chosen in the options during a run counts from the moment auto-play was switched
+// on; a time that is over stays over for the run.
+void PlayController::FollowPlayTime() {
+  if (!flags_.autoPlayOn || playTimeOver_ || TheSettings().PlayTime == playTimeArmed_) return;
+  StartPlayTimeLimit();
+}
+
+// The options dialog's OK puts AlwaysPlayAgain back on while a limit is chosen: the run's own
+// play time decides once it is over.
+bool PlayController::StopsAtGameOver() const {
+  return playTimeOver_ || !TheSettings().AlwaysPlayAgain;
 }
 
 void PlayController::OnPlayHint() {
@@ -186,10 +232,12 @@ void PlayController::OnShowHint() {
   view_.ShowReading(reading.screen);
   UpdateStatistics(stats_, reading.signature(), game_, view_);
   const Decision decision = game_.DecideMove(reading);
-  if (decision.searching)
+  if (decision.searching) {
+    hintSearchedKey_ = reading.key;
     Arm(kTimerDeferredHint, kPollMs);
-  else
+  } else {
     view_.ShowHint(decision.actions, decision.target);
+  }
 }
 
 // ---- reading ----
@@ -208,8 +256,10 @@ void PlayController::DeferredHint() {
   const GameReading reading = Read();
   // The search answers with a button code; the hint names that button.
   const Decision answer = game_.PollDeferred();
-  if (answer.actions.empty()) return;
   view_.ShowReading(reading.screen);
+  // Not for a screen other than the one the search decided on: the game may have changed
+  // meanwhile, and the hint would name a button of a screen no longer shown.
+  if (answer.actions.empty() || reading.key != hintSearchedKey_) return;
   view_.ShowHint(answer.actions, answer.target);
 }
 
@@ -236,7 +286,11 @@ void PlayController::MonitorStep() {
       view_.ShowHint(decision.actions, decision.target);
     }
   }
-  if (game_.EngineBusy())
+  // Why nothing is played comes first: a search still running would be held back as well.
+  const char* fault = flags_.autoPlayOn ? ViewFaultText(viewFault_) : nullptr;
+  if (fault)
+    SetStatus(fault);
+  else if (game_.EngineBusy())
     SetStatus(kThinking);
   else
     SetStatus(flags_.autoPlayOn ? kPlaying : kMonitoring);
@@ -246,13 +300,10 @@ void PlayController::MonitorStep() {
 
 void PlayController::AutoPlayTick() {
   Kill(kTimerAutoPlay);
+  FollowPlayTime();
   if (flags_.moveIdle) AutoPlayStep();
   // Losing the game window ends auto-play (the toggle only ever switches it off here).
   if (!game_.HasGameWindow() && flags_.autoPlayOn) OnAutoPlay();
-  if (!firstTickSeen_) {
-    firstTickSeen_ = true;
-    lastMoveTime = Now();
-  }
   WatchMouse();
   if (flags_.autoPlayOn) Arm(kTimerAutoPlay, StepPeriod());
 }
@@ -278,10 +329,11 @@ void PlayController::AutoPlayStep() {
   const GameReading reading = Read();
   UpdateStatistics(stats_, reading.signature(), game_, view_);
   view_.ShowReading(reading.screen);
-  if (!TheSettings().AlwaysPlayAgain && IsGameOver(reading.signature())) {
+  if (StopsAtGameOver() && IsGameOver(reading.signature())) {
     OnAutoPlay();
     return;
   }
+  NoteView(reading.screen);
   if (repaint_.Waiting(reading.key, Now())) return;
   SetMoveIdle(false);
   const Decision decision = game_.DecideMove(reading);
@@ -290,10 +342,17 @@ void PlayController::AutoPlayStep() {
     Arm(kTimerDeferredMove, kPollMs);
     return;
   }
-  PlayMove(decision, reading.key);
+  EndPlayHintIfDone(PlayMove(decision, reading.key));
+}
+
+void PlayController::NoteView(const ScreenReading& reading) {
+  viewFault_ = reading.wholeInView ? ViewFault::None : reading.viewFault;
+  if (const char* fault = ViewFaultText(viewFault_)) SetStatus(fault);
+}
+
+void PlayController::EndPlayHintIfDone(const MoveResult& move) {
   if (flags_.playHintMode &&
-      (!decision.actions.empty() ||
-       static_cast<std::uint32_t>(Now() - playHintStart) >= kPlayHintGiveUpMs))
+      (move.clicked || static_cast<std::uint32_t>(Now() - playHintStart) >= kPlayHintGiveUpMs))
     OnAutoPlay();
 }
 
@@ -303,21 +362,23 @@ void PlayController::DeferredMove() {
   const GameReading reading = Read();
   // The search answers with a button code: play the button it names.
   const Decision answer = game_.PollDeferred();
-  if (!answer.actions.empty()) {
-    // Not on a screen other than the one the search decided on: that look may have been read
-    // under a window that has gone since, or the game may have changed meanwhile.
-    if (flags_.autoPlayOn && reading.key == searchedKey_) PlayMove(answer, reading.key);
-    if (flags_.playHintMode) OnAutoPlay();
+  MoveResult move;
+  // Not on a screen other than the one the search decided on: that look may have been read
+  // under a window that has gone since, or the game may have changed meanwhile.
+  if (!answer.actions.empty() && flags_.autoPlayOn && reading.key == searchedKey_) {
+    NoteView(reading.screen);
+    move = PlayMove(answer, reading.key);
   }
+  if (flags_.autoPlayOn) EndPlayHintIfDone(move);
   SetMoveIdle(true);
   if (flags_.autoPlayOn) Arm(kTimerAutoPlay, StepPeriod());
 }
 
-void PlayController::PlayMove(const Decision& decision, std::uint64_t keyBefore) {
-  game_.PlayActionList(decision.actions, decision.target);
+MoveResult PlayController::PlayMove(const Decision& decision, std::uint64_t keyBefore) {
+  const MoveResult move = game_.PlayActionList(decision.actions, decision.target);
   SetMoveIdle(true);
-  if (decision.actions.empty()) return;
-  repaint_.Clicked(keyBefore, Now());
+  if (move.clicked) repaint_.Clicked(keyBefore, Now());
+  return move;
 }
 
 void PlayController::SetMoveIdle(bool idle) {

@@ -48,11 +48,14 @@ class PlayController {
   // Every timer of the controller arrives here.
   void OnTimer(int id);
 
-  // Arms the play-time timer (106) from PlayTime; "Never Stop" kills it.
+  // Arms the play-time timer (106) from PlayTime, counted from the moment auto-play was
+  // switched on; "Never Stop" kills it. A time already over ends play at the next game over.
   void StartPlayTimeLimit();
 
   const PlayFlags& Flags() const { return flags_; }
   const Statistics& Stats() const { return stats_; }
+  // The play time of this run is over: the next game over stops auto-play.
+  bool PlayTimeIsOver() const { return playTimeOver_; }
   bool ClockEnabled() const { return clockEnabled; }
 
  private:
@@ -66,10 +69,15 @@ class PlayController {
   void ForegroundKeeper();
   void ClockTick();
   void PlayTimeOver();
+  void FollowPlayTime();
+  bool StopsAtGameOver() const;
 
   GameReading Read();
   // The screen has not changed since the last click, and the bound has not passed.
-  void PlayMove(const Decision& decision, std::uint64_t keyBefore);
+  MoveResult PlayMove(const Decision& decision, std::uint64_t keyBefore);
+  // Play Hint ends after a click, or once it has waited its time for a move.
+  void EndPlayHintIfDone(const MoveResult& move);
+  void NoteView(const ScreenReading& reading);
   void SetMoveIdle(bool idle);
   void Publish() { game_.SetPlayFlags(flags_); }
   void Arm(int id, std::uint32_t ms);
@@ -87,12 +95,21 @@ class PlayController {
   bool clockEnabled = false;
   Point lastCursor;
   std::uint32_t lastMoveTime = 0;
-  bool firstTickSeen_ = false;
   bool refocusPending = false;
+  // The run's play time: when auto-play was switched on, the PlayTime the timer was armed for,
+  // and whether the time is over (it stays over for the run, whatever the settings say since).
+  std::uint32_t runStart_ = 0;
+  int playTimeArmed_ = -1;
+  bool playTimeOver_ = false;
+  // Why the last auto-play look could not be played from (covered, off the screen), shown in
+  // the status line while it lasts.
+  ViewFault viewFault_ = ViewFault::None;
   // The last click, for the repaint wait: the key read before it and when it ended.
   RepaintWait repaint_;
-  // The key of the look a running search decides on; its answer is played only on that screen.
+  // The key of the look a running search decides on; its answer is played (or shown as a hint)
+  // only on that screen.
   std::uint64_t searchedKey_ = 0;
+  std::uint64_t hintSearchedKey_ = 0;
 };
 
 }  // namespace kelvora

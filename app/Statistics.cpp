@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/ControllerView.h"
+#include "app/GameAccess.h"
 #include "screen/ScreenTypes.h"
 
 namespace kelvora {
@@ -12,19 +14,26 @@ constexpr int kSlotHighScore = 3;
 constexpr int kSlotTokens = 4;
 }  // namespace
 
-void UpdateStatistics(Statistics& stats, const std::string& signature, GameAccess& game,
-                      ControllerView& view) {
+std::optional<CountedEnding> CountEnding(Statistics& stats, const std::string& signature,
+                                         StatisticsSource& game) {
   if (!IsGameOver(signature)) {
     if (game.IsGameInForeground()) stats.gameInProgress = true;
-    return;
+    return std::nullopt;
   }
-  if (!stats.gameInProgress) return;
+  if (!stats.gameInProgress) return std::nullopt;
   stats.gameInProgress = false;
   if (!game.AnchorInLeftThird()) ++stats.gamesPlayed;
-  const std::int32_t won = std::max<std::int32_t>(0, game.ReadTokensWon());
-  const std::int32_t score = std::max<std::int32_t>(0, game.ReadScore());
-  stats.highScore = std::max(stats.highScore, score);
-  stats.tokensWon += won;
+  CountedEnding ending;
+  ending.tokens = std::max<std::int32_t>(0, game.ReadTokensWon());
+  ending.score = std::max<std::int32_t>(0, game.ReadScore());
+  stats.highScore = std::max(stats.highScore, ending.score);
+  stats.tokensWon += ending.tokens;
+  return ending;
+}
+
+void UpdateStatistics(Statistics& stats, const std::string& signature, GameAccess& game,
+                      ControllerView& view) {
+  if (!CountEnding(stats, signature, game)) return;
   view.SetStatusText(kSlotGames, "Games: " + std::to_string(stats.gamesPlayed), true);
   view.SetStatusText(kSlotTokens, "Tokens: " + std::to_string(stats.tokensWon), true);
   view.SetStatusText(kSlotHighScore, "HiScore: " + std::to_string(stats.highScore), true);

@@ -12,9 +12,9 @@ namespace kelvora {
 // Moves the cursor to a screen pixel; returns the number of events sent.
 int MoveMouseTo(std::int32_t x, std::int32_t y);
 // Clicks the primary button at a random point of (x1, y1)..(x2 - 1, y2 - 1), window
-// coordinates; false when the window no longer exists. Nothing is pressed when the point lies
-// off the screen or when, once the cursor is there, the window has gone, moved or changed size,
-// another window covers the point, or the user holds a mouse button.
+// coordinates; true when the button was pressed. Nothing is pressed when the window no longer
+// exists, the point lies off the screen or when, once the cursor is there, the window has gone,
+// moved or changed size, another window covers the point, or the user holds a mouse button.
 bool ClickInRect(WindowId window, std::int32_t x1, std::int32_t y1, std::int32_t x2,
                  std::int32_t y2, bool restoreCursor, std::uint32_t restoreDelay,
                  std::uint32_t preDelay);

@@ -14,13 +14,19 @@ struct MovePacing {
   bool AlwaysPlayAgain = false;  // action 5 (play again) is played only with this or a hint
 };
 
+// What playing an action list did.
+struct MoveResult {
+  bool clicked = false;                  // at least one click was pressed
+  ViewFault heldBack = ViewFault::None;  // why an action was held back from a look not in view
+};
+
 // Plays decision.actions in order: code i (0..13) clicks a random point of the reading's
 // element rectangle i, code 19 the 3-pixel box around decision.target. Nothing is played
 // without a located game area or while the primary button is held; before each action the
 // flags are read again (auto-play on, action 5 allowed) and the game window must be in front,
 // else this and the later actions are dropped. A click whose box leaves the window is skipped.
-// Waits with a message pump between actions. Always true.
-bool PlayActionList(const ScreenReading& reading, const Decision& decision,
-                    const MovePacing& pacing, const PlayFlags& flags);
+// Waits with a message pump between actions.
+MoveResult PlayActionList(const ScreenReading& reading, const Decision& decision,
+                          const MovePacing& pacing, const PlayFlags& flags);
 
 }  // namespace kelvora

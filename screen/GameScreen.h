@@ -60,11 +60,16 @@ WindowId FindChildWindowByTitle(WindowId parent, const std::vector<std::string>&
                                 const std::vector<std::string>& unwanted, bool caseSensitive);
 // A window class that hosts web pages (whose zoom Control+0 resets).
 bool IsBrowserFrame(WindowId window);
-// The part area of window (window coordinates, both corners included) shows on the screen as
-// the window draws it: the window's outer rectangle is still outer, the part lies inside the
-// window and on the screen, and no shown top-level window in front of the window's own
-// overlaps it.
-bool IsAreaInView(WindowId window, const Rect& outer, const Rect& area);
+// Whether the part area of window (window coordinates, both corners included) shows on the
+// screen as the window draws it: the window's outer rectangle is still outer, the part lies
+// inside the window and on the screen, and no shown top-level window in front of the window's
+// own overlaps it. When it does not, fault says why where the user can mend it: part of it off
+// the screen, or covered (by one of this program's own windows when one of them overlaps it).
+struct AreaView {
+  bool inView = false;
+  ViewFault fault = ViewFault::None;
+};
+AreaView CheckAreaInView(WindowId window, const Rect& outer, const Rect& area);
 
 // A line of text the game shows: its glyph set, its rectangle as offsets from the game origin
 // (both corners included), its ink and paper colours and the binarising tolerance.

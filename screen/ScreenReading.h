@@ -17,6 +17,14 @@ namespace kelvora {
 // A picture shared between the screen reader and whoever shows it; never changed once taken.
 using SharedPicture = std::shared_ptr<const DibImage>;
 
+// Why a look was not whole in view, where that is known.
+enum class ViewFault {
+  None,          // whole in view, or the reason is not one the user can mend (the window moved)
+  Covered,       // another window lay over part of what was read
+  CoveredByOwn,  // one of this program's own windows lay over it, nearest in front of the game
+  OffScreen,     // part of what was read lay beyond the screen's edge
+};
+
 struct ScreenReading {
   // 20 'X'/'.' characters; the base signature when no game area was found.
   std::string signature = kBaseSignature;
@@ -42,6 +50,8 @@ struct ScreenReading {
   // none of it lay beyond the screen's edge or the window's, or under another window. A move
   // is played only from such a look.
   bool wholeInView = false;
+  // When not: why, if the user can see it and mend it.
+  ViewFault viewFault = ViewFault::None;
 
   // A game window is held and the game area located.
   bool AreaFound() const { return gameWindow != kNoWindow && origin.x != 0 && origin.y != 0; }

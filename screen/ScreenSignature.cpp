@@ -164,7 +164,11 @@ ScreenReading GameScreen::ReadScreenState() {
   if (IsMouseButtonDown(false)) return MakeReading(TheScreenState().lastSignature);
   ScreenReading r = ReadCapturedScreen();
   // Checked once the look is over: a window that came in front during it counts as well.
-  r.wholeInView = lookedAny_ && IsAreaInView(gameWindow_, TheScreenState().previousRect, looked_);
+  if (lookedAny_) {
+    const AreaView view = CheckAreaInView(gameWindow_, TheScreenState().previousRect, looked_);
+    r.wholeInView = view.inView;
+    r.viewFault = view.fault;
+  }
   return r;
 }
 

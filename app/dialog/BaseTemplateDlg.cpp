@@ -128,6 +128,7 @@ bool CBaseTemplateDlg::OnInitDialog() {
   SeedRandomFromClock();
   LoadSettings();
   web_ = LoadWebAddresses();
+  EnableHelpItems(*this, MenuItemId, web_);  // the maker's pages greyed without a maker's site
   display_->SetAlwaysHint(TheSettings().AlwaysHint);
   ApplyAlwaysOnTop(TheSettings().AlwaysOnTop);
   PlayStartupSound();

@@ -21,7 +21,8 @@ inline constexpr int MenuItemId(int command) {
 
 // The menu bar "Options", "Rooms", "Help" with all its items; only "Program options" is
 // enabled: the room, help and support items are enabled by BindHelpCommands (help/), which
-// gives them their handlers.
+// gives them their handlers, and by EnableHelpItems once the web addresses are read (a page
+// of a site not configured stays greyed).
 wxMenuBar* CreateMainMenuBar();
 // The tray pop-up: "Restore", "Options", "Exit".
 wxMenu* CreateTrayMenu();

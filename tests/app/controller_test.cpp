@@ -2,7 +2,9 @@
 #include <regex>
 
 #include "app/ElapsedClock.h"
+#include "settings/SaveSettings.h"
 #include "tests/support/ControllerFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace kelvora {
 namespace {
@@ -115,6 +117,28 @@ TEST_F(Controller, MouseHeldStillStopsAutoPlay) {
   }
 }
 
+// Each run watches the mouse afresh: the button held again where the last run was stopped by
+// it does not stop the new run before it has been held still for 3 s.
+TEST_F(Controller, MouseWatchStartsAfreshWithEachRun) {
+  Open(53);
+  ASSERT_TRUE(WaitMonitoring());
+  controller_->OnAutoPlay();
+  desk_.RunFor(1000);
+  desk_.SetCursor(kBareDesktop);
+  desk_.SetButtonDown(MouseButton::Left, true);
+  ASSERT_TRUE(RunUntil([&] { return !AutoPlayOn(); }, 5000));
+  desk_.SetButtonDown(MouseButton::Left, false);
+  desk_.RunFor(10000);
+  controller_->OnAutoPlay();
+  ASSERT_TRUE(AutoPlayOn());
+  desk_.SetCursor(kBareDesktop);
+  desk_.SetButtonDown(MouseButton::Left, true);
+  const std::uint64_t press = desk_.ElapsedMs();
+  ASSERT_TRUE(RunUntil([&] { return !AutoPlayOn(); }, 5000));
+  EXPECT_GE(desk_.ElapsedMs() - press, 3000u);
+  desk_.SetButtonDown(MouseButton::Left, false);
+}
+
 TEST_F(Controller, PlayTimeArmsItsTimerAndSwitchingKeepsPlayAgainOn) {
   struct Case {
     int playTime;
@@ -181,6 +205,69 @@ TEST_F(Controller, PlayTimeOverLetsTheGameEndThenStops) {
   EXPECT_TRUE(TheSettings().AlwaysPlayAgain);
 }
 
+// The run's play time is the controller's: the options dialog's OK (which puts AlwaysPlayAgain
+// back on while a limit is chosen) does not undo a time that is over, and a limit chosen during
+// the run counts from the moment auto-play was switched on.
+TEST_F(Controller, PlayTimeOfARunHoldsWhateverTheOptionsSay) {
+  struct Case {
+    const char* name;
+    int playTimeAtStart;
+    std::uint32_t chosenAfterMs;  // when the options' OK changes the settings
+    int playTimeChosen;
+    bool playAgainChosen;
+    bool overAtOnce;            // the run's time is over once the tick has seen the change
+    std::uint32_t timerLeftMs;  // else: what timer 106 has left (0: not armed)
+  } cases[] = {
+      {"time over, then OK in the options", 0, 3600000, 0, false, true, 0},
+      {"a limit chosen during the run", kPlayTimeNoLimit, 1800000, 0, true, false, 1800000},
+      {"a limit chosen that is already over", kPlayTimeNoLimit, 7200000, 0, true, true, 0},
+      {"Never Stop chosen after the time is over", 0, 3600000, kPlayTimeNoLimit, true, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir dir;
+    desk_.SetExecutableDir(dir.Path());
+    TheSettings().PlayTime = c.playTimeAtStart;
+    TheSettings().AlwaysPlayAgain = true;
+    Open(55);
+    ASSERT_TRUE(WaitMonitoring());
+    const std::uint64_t on = desk_.ElapsedMs();
+    controller_->OnAutoPlay();
+    // Held over the AutoPlay button nothing is clicked, so no click's time passes in between.
+    AddAutoPlayButton();
+    desk_.SetCursor({1550, 920});
+    desk_.SetButtonDown(MouseButton::Left, true);
+    desk_.Advance(static_cast<std::uint32_t>(on + c.chosenAfterMs - desk_.ElapsedMs()));
+    desk_.PumpMessages();
+    // OK in the options dialog: the settings as it shows them are written and loaded again.
+    SettingsValues chosen = TheSettings();
+    chosen.PlayTime = c.playTimeChosen;
+    chosen.AlwaysPlayAgain = c.playAgainChosen;
+    ASSERT_TRUE(WriteSettingsFile(chosen));
+    LoadSettings();
+    desk_.RunFor(kAutoPlayStepMs + 10);
+    EXPECT_EQ(controller_->PlayTimeIsOver(), c.overAtOnce);
+    EXPECT_TRUE(AutoPlayOn());
+    if (!c.overAtOnce) {
+      ASSERT_EQ(desk_.TimerActive(kTimerPlayTime), c.timerLeftMs != 0);
+      const std::uint64_t due = desk_.ElapsedMs() + desk_.TimerPeriod(kTimerPlayTime);
+      EXPECT_NEAR(static_cast<double>(due), static_cast<double>(on + 3600000), 400.0);
+      desk_.Advance(static_cast<std::uint32_t>(on + 3600000 - desk_.ElapsedMs()));
+      desk_.PumpMessages();
+      EXPECT_TRUE(controller_->PlayTimeIsOver());
+    }
+    // Play goes on to the end of the game, then stops.
+    desk_.SetButtonDown(MouseButton::Left, false);
+    const marivo::Game& g = table_->Game();
+    const int games = g.Stats().games;
+    ASSERT_TRUE(RunUntil([&] { return !AutoPlayOn(); }, 3600 * 1000));
+    EXPECT_TRUE(g.GetView().shown[1]);
+    EXPECT_EQ(g.Stats().games, games);
+    EXPECT_EQ(g.Stats().misses, 0);
+    Close();
+  }
+}
+
 TEST_F(Controller, PlayHintPlaysOneMove) {
   Open(56);
   ASSERT_TRUE(WaitMonitoring());
@@ -217,6 +304,71 @@ TEST_F(Controller, PlayHintGivesUpAfterThreeSecondsWithoutAMove) {
   EXPECT_EQ(table_->Game().Stats().clicks, clicks);
 }
 
+// A look that was not whole in view plays nothing; the status line says why at every tick, and
+// Play Hint waits for the click (or its give-up) instead of ending without a move.
+TEST_F(Controller, AMoveHeldBackIsToldAndPlayHintWaitsForTheClick) {
+  struct Case {
+    const char* name;
+    Rect table;
+    Rect cover;  // empty: none
+    bool ownCover;
+    const char* status;
+  } cases[] = {
+      {"Kelvora's window over the buttons",
+       {100, 50, 1100, 800},
+       {520, 580, 760, 630},
+       true,
+       "Game covered by Kelvora"},
+      {"a window on top without the focus",
+       {100, 50, 1100, 800},
+       {520, 580, 760, 630},
+       false,
+       "Game window covered"},
+      {"part of the game past the screen's edge",
+       {1300, 50, 2300, 800},
+       {},
+       false,
+       "Game partly off the screen"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(60, c.table);
+    AdvanceToGuess();
+    ASSERT_TRUE(WaitMonitoring());
+    desk_.SetCursor(kBareDesktop);
+    const int clicks = table_->Game().Stats().clicks;
+    controller_->OnPlayHint();
+    ASSERT_TRUE(AutoPlayOn());
+    WindowId cover = kNoWindow;
+    if (c.cover.right > c.cover.left) {
+      SimWindow w;
+      w.title = c.ownCover ? "Kelvora" : "Notes";
+      w.className = c.ownCover ? "kelvora" : "notes";
+      w.rect = c.cover;
+      w.own = c.ownCover;
+      cover = desk_.AddWindow(std::move(w));
+    }
+    desk_.RunFor(1500);
+    EXPECT_EQ(table_->Game().Stats().clicks, clicks);
+    EXPECT_TRUE(controller_->Flags().playHintMode);
+    EXPECT_EQ(view_.slots[0], c.status);
+    // The status line keeps saying it: the search tick does not put "Playing..." over it.
+    const std::size_t told = view_.statusLog.size();
+    desk_.RunFor(600);
+    for (std::size_t i = told; i < view_.statusLog.size(); ++i)
+      EXPECT_EQ(view_.statusLog[i], c.status);
+    // Once the game is whole in view again the move is played, and Play Hint ends with it.
+    if (cover != kNoWindow)
+      desk_.RemoveWindow(cover);
+    else
+      desk_.Find(table_->Id())->rect = {100, 50, 1100, 800};
+    ASSERT_TRUE(RunUntil([&] { return !AutoPlayOn(); }, 800));
+    EXPECT_EQ(table_->Game().Stats().clicks, clicks + 1);
+    EXPECT_EQ(table_->Game().Stats().misses, 0);
+    Close();
+  }
+}
+
 TEST_F(Controller, ShowHintWaitsForTheSearch) {
   TheSettings().AlwaysHint = false;
   Open(58);
@@ -237,6 +389,26 @@ TEST_F(Controller, ShowHintWaitsForTheSearch) {
   ASSERT_EQ(view_.hints[0].list.size(), 1u);
   EXPECT_EQ(view_.hints[0].list[0], PrescribedElement());
   EXPECT_EQ(table_->Game().Stats().clicks, table_->Game().Stats().moves);  // nothing clicked
+}
+
+// Show Hint's search answers for the screen it started on; a game that changed meanwhile gets
+// no hint for a screen no longer shown.
+TEST_F(Controller, DeferredHintIsNotShownForAScreenThatChangedDuringTheSearch) {
+  TheSettings().AlwaysHint = false;
+  Open(58);
+  AdvanceToGuess();
+  ASSERT_TRUE(WaitMonitoring());
+  controller_->OnShowHint();
+  ASSERT_TRUE(desk_.TimerActive(kTimerDeferredHint));
+  marivo::Game& g = table_->Game();
+  g.Click(g.CorrectClickPoints().front(), desk_.TickCount());
+  ASSERT_TRUE(RunUntil([&] { return !desk_.TimerActive(kTimerDeferredHint); }, 1000));
+  EXPECT_TRUE(view_.hints.empty());
+  // Show Hint on the new screen shows its hint.
+  controller_->OnShowHint();
+  ASSERT_TRUE(RunUntil([&] { return !view_.hints.empty(); }, 1000));
+  ASSERT_EQ(view_.hints[0].list.size(), 1u);
+  EXPECT_EQ(view_.hints[0].list[0], PrescribedElement());
 }
 
 // The search's answer belongs to the look it started from: when the game has changed by the
@@ -379,6 +551,41 @@ TEST_F(Controller, HideToTrayComesOnce100MsLater) {
   EXPECT_EQ(view_.hidden, 0);
   desk_.RunFor(1000);
   EXPECT_EQ(view_.hidden, 1);
+}
+
+// A game whose window is gone while another game could be found at once: it offers no move.
+struct GoneWindowGame : GameAccess {
+  bool HasGameWindow() override { return false; }
+  bool IsGameAreaFound() override { return true; }
+  bool FindGameArea() override { return true; }
+  bool IsGameInForeground() override { return true; }
+  void ActivateGame() override {}
+  bool ZoomResetPending() override { return false; }
+  bool AnchorInLeftThird() override { return false; }
+  GameReading ReadScreenState() override { return {}; }
+  std::int32_t ReadTokensWon() override { return 0; }
+  std::int32_t ReadScore() override { return 0; }
+  Decision DecideMove(const GameReading&) override { return {}; }
+  bool EngineBusy() override { return false; }
+  Decision PollDeferred() override { return {}; }
+  void SetPlayFlags(const PlayFlags&) override {}
+  MoveResult PlayActionList(const ActionList&, Point) override { return {}; }
+  bool BugReportWindowOpen() override { return false; }
+  WindowId GameWindow() override { return kNoWindow; }
+};
+
+// The lost game window ends auto-play, and only that: a tick whose step has just switched
+// auto-play off (here Play Hint giving up) does not toggle it back on because another game
+// could be found.
+TEST_F(Controller, LostGameWindowOnlyEverSwitchesAutoPlayOff) {
+  GoneWindowGame game;
+  PlayController controller(game, view_);
+  controller.OnPlayHint();
+  ASSERT_TRUE(controller.Flags().autoPlayOn);
+  desk_.RunFor(3000 + 2 * kAutoPlayStepMs);
+  EXPECT_FALSE(controller.Flags().autoPlayOn);
+  EXPECT_EQ(view_.looks, (std::vector<bool>{true, false}));
+  EXPECT_FALSE(desk_.TimerActive(kTimerAutoPlay));
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ class PlayFixture : public ::testing::Test {
   }
 
   // Plays a list on the last reading, paced by the settings, with the fixture's flags.
-  bool Play(const ActionList& list, Point target = {kNoDecision, kNoDecision}) {
+  MoveResult Play(const ActionList& list, Point target = {kNoDecision, kNoDecision}) {
     Decision decision;
     decision.actions = list;
     decision.target = target;

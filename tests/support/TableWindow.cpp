@@ -30,6 +30,10 @@ TableWindow::TableWindow(SimDesktop& desk, std::uint32_t seed, Rect rect, Point 
   };
   w.onClick = [this](Point p, MouseButton button, bool down) {
     if (button != MouseButton::Left || down) return;
+    if (ignoreClicks_ > 0) {
+      --ignoreClicks_;
+      return;
+    }
     if (repaintDelay_ > 0) {
       if (!stale_) shown_ = game_.GetView();
       stale_ = true;

@@ -21,6 +21,8 @@ class TableWindow {
   // A slow game: after a click the window keeps showing the screen from before it for ms
   // milliseconds of the desktop's clock (0: at once).
   void SetRepaintDelay(std::uint32_t ms) { repaintDelay_ = ms; }
+  // A page that misses clicks: the next n clicks never reach the game.
+  void IgnoreClicks(int n) { ignoreClicks_ = n; }
 
  private:
   SimDesktop& desk_;
@@ -28,6 +30,7 @@ class TableWindow {
   WindowId id_ = kNoWindow;
   Point offset_;
   std::uint32_t repaintDelay_ = 0;
+  int ignoreClicks_ = 0;
   marivo::View shown_;  // the picture from before the last click, while it is stale
   bool stale_ = false;
   std::uint64_t clickedAt_ = 0;  // desktop time of the last click
