@@ -10,6 +10,7 @@
 
 #include "help/HelpCommands.h"
 #include "help/HelpUrls.h"
+#include "ui/DialogPlace.h"
 #include "ui/DibWx.h"
 
 namespace kelvora {
@@ -99,7 +100,8 @@ CAboutDlg::CAboutDlg(wxWindow* parent, const WebAddresses& web)
   }
   // A fixed size, as a dialog template has.
   SetSizeHints(GetSize(), GetSize());
-  CentreOnParent();
+  // Over the main window, or mid-screen while that is in the tray.
+  CentreOnOwner(*this);
 
   Bind(wxEVT_PAINT, &CAboutDlg::OnPaint, this);
   Bind(wxEVT_MOTION, &CAboutDlg::OnMouseMove, this);

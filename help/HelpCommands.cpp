@@ -17,6 +17,11 @@ constexpr int kHelpCommands[] = {kCmdRequestFeature, kCmdRoomTopics, kCmdRoomTee
                                  kCmdRoom50,         kCmdAbout,      kCmdWebsite,
                                  kCmdInstructions,   kCmdBugReport,  kCmdReferATovak};
 constexpr const char* kBugReportPlace = "hlpmenu";
+
+// Whether command does something with web: a window always, a page only when there is one.
+bool HasSomethingToDo(int command, const WebAddresses& web) {
+  return command == kCmdAbout || command == kCmdBugReport || !PageForCommand(command, web).empty();
+}
 }  // namespace
 
 void OpenPage(const std::string& url) {
@@ -72,16 +77,22 @@ bool RunHelpCommand(int command, wxWindow* parent, const HelpContext& context) {
 
 void BindHelpCommands(wxWindow& window, const std::function<int(int)>& menuItemId,
                       HelpContext context) {
-  auto* frame = dynamic_cast<wxFrame*>(&window);
-  wxMenuBar* bar = frame ? frame->GetMenuBar() : nullptr;
-  for (int command : kHelpCommands) {
-    const int item = menuItemId(command);
+  for (int command : kHelpCommands)
     window.Bind(
         wxEVT_MENU,
         [command, &window, context](wxCommandEvent&) { RunHelpCommand(command, &window, context); },
-        item);
-    if (bar && bar->FindItem(item)) bar->Enable(item, true);
-  }
+        menuItemId(command));
+  if (context.web) EnableHelpItems(window, menuItemId, context.web());
+}
+
+void EnableHelpItems(wxWindow& window, const std::function<int(int)>& menuItemId,
+                     const WebAddresses& web) {
+  auto* frame = dynamic_cast<wxFrame*>(&window);
+  wxMenuBar* bar = frame ? frame->GetMenuBar() : nullptr;
+  if (!bar) return;
+  for (int command : kHelpCommands)
+    if (const int item = menuItemId(command); bar->FindItem(item))
+      bar->Enable(item, HasSomethingToDo(command, web));
 }
 
 }  // namespace kelvora

@@ -33,8 +33,15 @@ struct HelpContext {
 bool RunHelpCommand(int command, wxWindow* parent, const HelpContext& context);
 
 // Binds every such command's menu item (toolkit id menuItemId(command)) and command 32773 on
-// window, and enables the items of its menu bar.
+// window, and enables the items of its menu bar as EnableHelpItems does for context.web().
 void BindHelpCommands(wxWindow& window, const std::function<int(int)>& menuItemId,
                       HelpContext context);
+
+// Enables each such item of window's menu bar that has something to do with web, and greys the
+// others: a page item only when its site is configured (the maker's pages, "Website" and
+// "Instructions", are greyed without a maker's site); About and the bug report always. The
+// main window calls it again once it has read its web addresses.
+void EnableHelpItems(wxWindow& window, const std::function<int(int)>& menuItemId,
+                     const WebAddresses& web);
 
 }  // namespace kelvora

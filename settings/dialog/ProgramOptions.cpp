@@ -1,12 +1,9 @@
 #include "settings/dialog/ProgramOptions.h"
 
-#include <algorithm>
-
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/slider.h>
@@ -21,6 +18,7 @@
 #include "settings/SoundPath.h"
 #include "settings/dialog/OptionIcons.h"
 #include "settings/dialog/SoundFileText.h"
+#include "ui/DialogPlace.h"
 
 namespace kelvora {
 
@@ -153,19 +151,9 @@ void CProgramOptions::CreateControls() {
   ok->SetDefault();
 
   SetClientSize(ConvertDialogToPixels(wxSize(kTemplateWidth, kTemplateHeight)));
-  PlaceOnScreen();
-}
-
-void CProgramOptions::PlaceOnScreen() {
-  // Centred on the main window, but never beyond the edges of its screen.
-  CentreOnParent();
-  const int index = wxDisplay::GetFromWindow(GetParent() ? GetParent() : this);
-  const wxRect area =
-      wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
-  wxRect r = GetRect();
-  r.x = std::max(area.x, std::min(r.x, area.GetRight() + 1 - r.width));
-  r.y = std::max(area.y, std::min(r.y, area.GetBottom() + 1 - r.height));
-  SetPosition(r.GetPosition());
+  // Centred on the main window, on the screen while that is in the tray, never beyond the
+  // edges of the screen.
+  CentreOnOwner(*this);
 }
 
 void CProgramOptions::DataExchange(bool save) {

@@ -60,7 +60,6 @@ class CProgramOptions : public wxDialog {
 
  private:
   void CreateControls();
-  void PlaceOnScreen();
   // Moves the members into the controls (save false) or the controls into the members.
   void DataExchange(bool save);
   // Sets the sound-file member to bytes and the text that shows them (not yet the box).

@@ -2,7 +2,8 @@
 // real binary, its menus opened from the keyboard (F10 and the arrows, as GTK offers them), and
 // pages handed to the desktop's opener, which here is a stand-in (the default handler of web
 // and mail addresses in a private XDG configuration, and "xdg-open" on the PATH) that writes
-// each address it gets to a file.
+// each address it gets to a file. The maker's site, when there is one, is a server of the
+// test's own on loopback, which also serves the news.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -14,8 +15,10 @@
 
 #include "tests/support/KelvoraProcess.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WebServer.h"
 #include "tests/support/XTools.h"
 #include "tests/support/XvfbServer.h"
+#include "ticker/TickerDownload.h"
 
 namespace kelvora {
 namespace {
@@ -24,6 +27,7 @@ using testing::ScopedDisplayEnv;
 using testing::Shell;
 using testing::Slurp;
 using testing::WaitFor;
+using testing::WebServer;
 using testing::WriteText;
 using testing::XvfbOptions;
 using testing::XvfbServer;
@@ -55,10 +59,6 @@ class ProgramMenu : public ::testing::Test {
     ASSERT_EQ(mkdir(bin.c_str(), 0700), 0);
     WriteText(bin + "/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + Opened() + "'\n");
     ASSERT_EQ(chmod((bin + "/xdg-open").c_str(), 0700), 0);
-    program_.WriteIni(
-        "[GENERAL]\nAlwaysOnTop:=0\n[SOUND]\nPlaySoundOnStart2:=0\n"
-        "[WEB]\nGameSite:=http://127.0.0.1:8080\nMakerSite:=https://maker.example.net/\n"
-        "SupportSite:=https://help.example.net\nSupportEmail:=bugs@example.net\n");
     // The desktop's default handler for web and mail addresses is the stand-in too, in a
     // private XDG configuration (the toolkit asks the desktop first, then xdg-open).
     const std::string config = program_.Folder() + "config", data = program_.Folder() + "data";
@@ -77,11 +77,22 @@ class ProgramMenu : public ::testing::Test {
               "x-scheme-handler/https=kelvora-test-opener.desktop\n"
               "x-scheme-handler/mailto=kelvora-test-opener.desktop\n");
     const char* path = std::getenv("PATH");
-    ASSERT_TRUE(
-        program_.Start(*server_, {.env = {"PATH=" + bin + ":" + (path ? path : "/usr/bin:/bin"),
-                                          "XDG_CONFIG_HOME=" + config, "XDG_DATA_HOME=" + data},
-                                  .timeout = std::chrono::seconds(15)}))
-        << program_.Said();
+    env_ = {"PATH=" + bin + ":" + (path ? path : "/usr/bin:/bin"), "XDG_CONFIG_HOME=" + config,
+            "XDG_DATA_HOME=" + data};
+  }
+
+  // Starts the program with makerSite as its maker's site (none when empty); the other sites
+  // are never asked for anything, only handed to the opener.
+  bool Start(const std::string& makerSite) {
+    program_.WriteIni(
+        "[GENERAL]\nAlwaysOnTop:=0\n[SOUND]\nPlaySoundOnStart2:=0\n"
+        "[WEB]\nGameSite:=http://127.0.0.1:8080\n" +
+        (makerSite.empty() ? std::string() : "MakerSite:=" + makerSite + "\n") +
+        "SupportSite:=https://help.example.net\nSupportEmail:=bugs@example.net\n");
+    const bool started =
+        program_.Start(*server_, {.env = env_, .timeout = std::chrono::seconds(15)});
+    if (!started) ADD_FAILURE() << program_.Said();
+    return started;
   }
 
   std::string Opened() const { return program_.File("opened.txt"); }
@@ -105,13 +116,23 @@ class ProgramMenu : public ::testing::Test {
   static inline std::unique_ptr<XvfbServer> server_;
   static inline std::unique_ptr<ScopedDisplayEnv> display_;
   testing::KelvoraProcess program_;
+  std::vector<std::string> env_;
 };
 
 TEST_F(ProgramMenu, EveryItemOpensItsPageOrWindow) {
+  WebServer maker;
+  ASSERT_TRUE(maker.Ok());
+  maker.Serve(std::string(kTickerPath),
+              {.body = "1/1/2000 8:00\n12/31/2099 8:00\n600\nALL\nNews\n"});
+  const std::string site = maker.Site();
+  ASSERT_TRUE(Start(site));
+  // The news were asked for there.
+  EXPECT_TRUE(WaitFor([&] { return maker.Requests(std::string(kTickerPath)) == 1; }));
+
   struct Case {
     int menu;  // 0 Options, 1 Rooms, -1 Help
     int item;
-    const char* url;
+    std::string url;
   };
   const Case pages[] = {
       {0, 1, "https://help.example.net/request-a-feature"},
@@ -121,8 +142,8 @@ TEST_F(ProgramMenu, EveryItemOpensItsPageOrWindow) {
       {1, 3, "http://127.0.0.1:8080/games/marivo?tab=30s"},
       {1, 4, "http://127.0.0.1:8080/games/marivo?tab=40s"},
       {1, 5, "http://127.0.0.1:8080/games/marivo?tab=50"},
-      {-1, 1, "https://maker.example.net/"},
-      {-1, 2, "https://maker.example.net/kelvora/instructions"},
+      {-1, 1, site + "/"},
+      {-1, 2, site + "/kelvora/instructions"},
   };
   std::size_t count = 0;
   for (const Case& c : pages) {
@@ -162,6 +183,25 @@ TEST_F(ProgramMenu, EveryItemOpensItsPageOrWindow) {
             0u)
       << lines.back();
   EXPECT_TRUE(WaitFor([&] { return Window("^Send Bug Report$").empty(); }));
+}
+
+// Without a maker's site its pages are greyed: the keyboard passes over "Website" and
+// "Instructions", so the second item it reaches in Help is "Submit a bug report". The items of
+// the sites that are configured work as before.
+TEST_F(ProgramMenu, WithoutAMakersSiteItsPagesAreGreyed) {
+  ASSERT_TRUE(Start(""));
+  Choose(0, 1);  // Request a feature
+  const bool opened = WaitFor([&] { return !Lines(Slurp(Opened())).empty(); });
+  if (!opened) server_->Screenshot("program_menu_failed.png");
+  ASSERT_TRUE(opened) << program_.Said();
+  EXPECT_EQ(Lines(Slurp(Opened())),
+            std::vector<std::string>{"https://help.example.net/request-a-feature"});
+
+  Choose(-1, 1);
+  const bool report = WaitFor([&] { return !Window("^Send Bug Report$").empty(); });
+  if (!report) server_->Screenshot("program_menu_failed.png");
+  EXPECT_TRUE(report) << "the keyboard stopped on a maker's page";
+  EXPECT_EQ(Lines(Slurp(Opened())).size(), 1u);
 }
 
 }  // namespace
