@@ -141,6 +141,24 @@ TEST(DisplayModel, SameHintKeepsTheBlinkANewOneShowsAtOnce) {
   EXPECT_EQ(MarkerPattern(model, true, 2), "10");
 }
 
+// Show Hint with AlwaysHint off: the next paint draws the marker whatever paints (and so
+// whichever blink phase) came since the last hint, at the same place or a new one.
+TEST(DisplayModel, ShowHintWithoutAlwaysHintIsDrawnAtTheNextPaint) {
+  const struct Case {
+    int paintsBefore;
+    std::int32_t again;  // the second hint's button
+  } cases[] = {{0, 7}, {1, 7}, {2, 7}, {3, 7}, {5, 7}, {1, 9}, {2, 9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.paintsBefore << " paints, then " << c.again);
+    DisplayModel model;
+    model.SetSignature(Signature({17}));
+    model.ShowHint({7}, {-1, -1});
+    MarkerPattern(model, false, c.paintsBefore);
+    model.ShowHint({c.again}, {-1, -1});
+    EXPECT_EQ(MarkerPattern(model, false, 2), "10");
+  }
+}
+
 TEST(DisplayModel, EmptySignatureShowsOnlyTheBackground) {
   DisplayModel model;
   model.ShowHint({7}, {-1, -1});

@@ -357,6 +357,26 @@ TEST_F(DisplayPanel, ElementPictureWhiteTransparentWithBlinkingMarker) {
   EXPECT_EQ(panel_->Model().HintMarker(), kNoMarker);
 }
 
+// AlwaysHint off: each Show Hint at the same place shows the marker again, whether an odd or
+// an even number of paints went by since the last one.
+TEST_F(DisplayPanel, SameHintAgainWithoutAlwaysHintShowsTheMarker) {
+  panel_->SetAlwaysHint(false);
+  panel_->SetElementPicture(0, WhiteWithBlueSquare(40, 40, 10, 10, 20));
+  std::string signature(20, '.');
+  signature[0] = 'X';
+  panel_->SetSignature(signature);
+  const wxPoint centre(60, 60);
+  panel_->ShowHint({0}, {-1, -1});
+  ASSERT_TRUE(PumpUntil([&] { return MarkerAt(Panel(), centre); }));
+  for (int paints : {1, 2, 3, 1}) {
+    SCOPED_TRACE(::testing::Message() << paints << " paints before");
+    for (int i = 0; i < paints; ++i) Repaint();
+    EXPECT_TRUE(PumpUntil([&] { return !MarkerAt(Panel(), centre); }));
+    panel_->ShowHint({0}, {-1, -1});
+    EXPECT_TRUE(PumpUntil([&] { return MarkerAt(Panel(), centre); }));
+  }
+}
+
 // Above 96 dpi the main window is 233 wide and the panel 220 x 180 at (8, 11), one column more
 // than the skin under it has. Each paint draws every column, whatever the paint buffer held.
 TEST_F(DisplayPanel, EveryColumnIsDrawnAtTheHighDpiSize) {
