@@ -5,16 +5,24 @@
 // kelvora keeps running with its window shown; none of its clicks lands anywhere but on the
 // table (a backdrop of the test's own under everything, and every window a fault puts up, count
 // the presses they get); the table judges every click it saw right and saw no miss; and play
-// goes on once the fault is over.
+// goes on once the fault is over. And kelvora's own window dragged over the cards: nothing is
+// clicked while it covers them, its status line says so, and play goes on once it is moved away.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/init.h>
 
 #include "platform/x11/X11Desktop.h"
 #include "tests/support/KelvoraProcess.h"
@@ -25,6 +33,8 @@
 #include "tests/support/XDisplay.h"
 #include "tests/support/XTools.h"
 #include "tests/support/XvfbServer.h"
+#include "ui/DibWx.h"
+#include "ui/SkinDialog.h"
 #include "ui/SkinLayout.h"
 
 namespace kelvora {
@@ -374,6 +384,95 @@ TEST_F(RealWindowFaults, TheTableDestroyedAndANewOneStarted) {
   EXPECT_EQ(judged, "");
   ASSERT_TRUE(StartAutoPlay()) << "it did not take up the new table";
   EXPECT_TRUE(MovesCounted(3)) << "no play on the new table";
+  EXPECT_EQ(Faults(*table_), "");
+  StillRuns();
+}
+
+// The main window's skin with a text in status slot 0, painted by the window's own class in this
+// process, as the program paints it into its buffer.
+class StatusPainter : public CSkinDialog {
+ public:
+  StatusPainter() : CSkinDialog(nullptr, wxID_ANY, "status") {}
+  wxImage Painted(const std::string& text) {
+    SetStatusText(0, text, false);
+    wxBitmap bitmap(kSkinWidth, kSkinHeight, 24);
+    {
+      wxMemoryDC dc(bitmap);
+      PaintSkin(dc);
+    }
+    return bitmap.ConvertToImage();
+  }
+};
+
+// The skin with each text in slot 0; the toolkit runs on the test's display meanwhile.
+std::vector<wxImage> StatusLooks(const std::vector<std::string>& texts) {
+  static int argc = 1;
+  static char name[] = "faults_realwindow_test";
+  static char* argv[] = {name, nullptr};
+  setenv("GDK_BACKEND", "x11", 1);
+  wxApp::SetInstance(new wxApp());
+  std::vector<wxImage> looks;
+  if (!wxEntryStart(argc, argv)) return looks;
+  auto* painter = new StatusPainter;
+  for (const std::string& text : texts) looks.push_back(painter->Painted(text));
+  painter->Destroy();
+  wxEntryCleanup();
+  return looks;
+}
+
+// Pixels of status slot 0 where one skin shows ink (the slot's text is black) and the other not.
+int InkDifference(const wxImage& a, const wxImage& b) {
+  const Rect slot = ComputeSlotRects(kSkinWidth, kSkinHeight)[0];
+  const auto ink = [](const wxImage& i, int x, int y) {
+    return std::max({i.GetRed(x, y), i.GetGreen(x, y), i.GetBlue(x, y)}) < 128;
+  };
+  int differ = 0;
+  for (int y = slot.top; y < slot.bottom; ++y)
+    for (int x = slot.left; x < slot.right; ++x) differ += ink(a, x, y) != ink(b, x, y);
+  return differ;
+}
+
+// Kelvora's own window dragged over the cards while it plays: from the moment its status line
+// says "Game covered by Kelvora" no click reaches the table, and play goes on, by the rules and
+// without a miss, once the window is moved away. The status line is read from the screen against
+// the skin painted with each text by the window's own class.
+TEST_F(RealWindowFaults, KelvorasOwnWindowOverTheCards) {
+  const std::vector<wxImage> looks =
+      StatusLooks({"Game covered by Kelvora", "Game window covered", "Playing..."});
+  ASSERT_EQ(looks.size(), 3u);
+  // A text a few pixels off still tells them apart.
+  constexpr int kTolerance = 8;
+  ASSERT_GT(InkDifference(looks[0], looks[1]), 4 * kTolerance);
+  ASSERT_GT(InkDifference(looks[0], looks[2]), 4 * kTolerance);
+  const auto statusShows = [&](const wxImage& look) {
+    const auto g = kelvora_.Geometry();
+    if (!g || !g->viewable) return false;
+    const int top = g->y + MenuHeight();
+    const DibImagePtr shot = Desk::desktop->Screen().CaptureScreen(g->x, top, g->x + kSkinWidth - 1,
+                                                                   top + kSkinHeight - 1);
+    return shot && InkDifference(DibToWxImage(*shot), look) <= kTolerance;
+  };
+
+  // Over the right end of the row of cards and the next card (the game area from column 620 and
+  // down to row 400 or so), which every guess reads; clear of the table screen's anchor (220,
+  // 200), which would lose the game, and of its buttons (left of column 600, below row 420),
+  // which stay to be clicked if a look under the window were played.
+  const WindowBox table = table_->Box();
+  WaitFor([&] { return !table_->PointerOver(); }, 2s);
+  testing::MoveWindow(kelvora_.Window(), table.x + kGameArea.left + 620,
+                      table.y + kGameArea.top + 40);
+  ASSERT_TRUE(WaitFor(Every100ms([&] { return statusShows(looks[0]); }), 15s))
+      << "its status line never said it covers the game";
+  const int clicks = table_->Count("clicks");
+  std::this_thread::sleep_for(2s);
+  EXPECT_EQ(table_->Count("clicks"), clicks) << "it clicked while its window covered the cards";
+  EXPECT_TRUE(statusShows(looks[0]));
+
+  WaitFor([&] { return !table_->PointerOver(); }, 2s);
+  testing::MoveWindow(kelvora_.Window(), 0, 0);
+  EXPECT_TRUE(MovesCounted(3)) << "play did not go on once its window moved away";
+  EXPECT_FALSE(statusShows(looks[0])) << "the status line still says it covers the game";
+  EXPECT_TRUE(AutoPlayShows(kStopBitmaps.normal)) << "auto-play stopped";
   EXPECT_EQ(Faults(*table_), "");
   StillRuns();
 }
