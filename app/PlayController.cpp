@@ -36,8 +36,8 @@ constexpr const char* kMonitoring = "Monitoring game...";
 constexpr const char* kPlaying = "Playing...";
 constexpr const char* kThinking = "Thinking...";
 constexpr const char* kCovered = "Game window covered";
-constexpr const char* kCoveredByOwn = "Game covered by Kelvora";
-constexpr const char* kOffScreen = "Game partly off the screen";
+constexpr const char* kCoveredByOwn = "Covered by Kelvora";
+constexpr const char* kOffScreen = "Game partly off screen";
 
 const char* ViewFaultText(ViewFault fault) {
   switch (fault) {

@@ -318,7 +318,7 @@ TEST_F(Controller, AMoveHeldBackIsToldAndPlayHintWaitsForTheClick) {
        {100, 50, 1100, 800},
        {520, 580, 760, 630},
        true,
-       "Game covered by Kelvora"},
+       "Covered by Kelvora"},
       {"a window on top without the focus",
        {100, 50, 1100, 800},
        {520, 580, 760, 630},
@@ -328,7 +328,7 @@ TEST_F(Controller, AMoveHeldBackIsToldAndPlayHintWaitsForTheClick) {
        {1300, 50, 2300, 800},
        {},
        false,
-       "Game partly off the screen"},
+       "Game partly off screen"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -433,12 +433,12 @@ int InkDifference(const wxImage& a, const wxImage& b) {
 }
 
 // Kelvora's own window dragged over the cards while it plays: from the moment its status line
-// says "Game covered by Kelvora" no click reaches the table, and play goes on, by the rules and
+// says "Covered by Kelvora" no click reaches the table, and play goes on, by the rules and
 // without a miss, once the window is moved away. The status line is read from the screen against
 // the skin painted with each text by the window's own class.
 TEST_F(RealWindowFaults, KelvorasOwnWindowOverTheCards) {
   const std::vector<wxImage> looks =
-      StatusLooks({"Game covered by Kelvora", "Game window covered", "Playing..."});
+      StatusLooks({"Covered by Kelvora", "Game window covered", "Playing..."});
   ASSERT_EQ(looks.size(), 3u);
   // A text a few pixels off still tells them apart.
   constexpr int kTolerance = 8;
