@@ -7,6 +7,7 @@
 
 #include "ui/BufferDC.h"
 #include "ui/DibWx.h"
+#include "ui/ScreenScale.h"
 
 namespace kelvora {
 
@@ -34,8 +35,7 @@ CSkinDialog::CSkinDialog(wxWindow* parent, wxWindowID id, const wxString& title,
   collapse_->LoadBitmaps(kCollapseBitmaps);
 
   expanded_ = true;
-  const wxSize client = GetClientSize();
-  slots_ = ComputeSlotRects(client.x > 0 ? client.x : size.x, client.y > 0 ? client.y : size.y);
+  UpdateSlotRects();
   Bind(wxEVT_PAINT, &CSkinDialog::OnPaint, this);
   Bind(wxEVT_SIZE, &CSkinDialog::OnSize, this);
 }
@@ -75,7 +75,7 @@ void CSkinDialog::SetAutoPlayLook(bool on) {
 }
 
 void CSkinDialog::SetCollapseLook(bool expanded) {
-  expanded_ = expanded;
+  SetExpanded(expanded);
   collapse_->LoadBitmaps(expanded ? kCollapseBitmaps : kExpandBitmaps);
   Repaint();
 }
@@ -86,9 +86,10 @@ void CSkinDialog::Repaint() {
 }
 
 void CSkinDialog::SetTextFont(const wxString& face, int points, bool bold, bool italic) {
-  // The toolkit's pixel sizes measure the line, not the em; a point size at the toolkit's
-  // 96 dpi gives the em height points x 96 / 72 (rounded) exactly.
-  const float size = static_cast<float>(FontPixelHeight(points)) * 72.0f / 96.0f;
+  // The toolkit's pixel sizes measure the line, not the em; a point size at the toolkit's text
+  // resolution gives the em height points x 96 / 72 (rounded) exactly: 9.75 points for 10 at
+  // 96 dpi, 6.5 at 144, so the text keeps its size on the skin wherever text is set larger.
+  const float size = static_cast<float>(FontPixelHeight(points) * 72.0 / TextDpi());
   const auto make = [&](const wxString& name) {
     return wxFont(
         wxFontInfo(size).FaceName(name).Bold(bold).Italic(italic).Family(wxFONTFAMILY_SWISS));
@@ -153,10 +154,27 @@ void CSkinDialog::PaintSkin(wxDC& dc) {
   if (rank_.IsOk()) dc.DrawBitmap(rank_, kRankRect.left, kRankRect.top, false);
 }
 
+void CSkinDialog::SetExpanded(bool expanded) {
+  expanded_ = expanded;
+  UpdateSlotRects();
+}
+
+wxSize CSkinDialog::SkinArea() const {
+  const wxSize client = GetClientSize();
+  const wxSize skin = skin_.IsOk() ? skin_.GetSize() : wxSize(kSkinWidth, kSkinHeight);
+  const int top = expanded_ ? 0 : collapseOffset_;
+  return wxSize(std::min(client.x, skin.x), std::min(client.y, skin.y - top));
+}
+
+void CSkinDialog::UpdateSlotRects() {
+  // A minimised window (no height) keeps the slots it had.
+  const wxSize area = SkinArea();
+  if (area.x > 0 && area.y > 0) slots_ = ComputeSlotRects(area.x, area.y);
+}
+
 void CSkinDialog::OnSize(wxSizeEvent& event) {
   event.Skip();
-  const wxSize client = GetClientSize();
-  if (client.y > 0) slots_ = ComputeSlotRects(client.x, client.y);
+  UpdateSlotRects();
   Refresh(false);
 }
 

@@ -37,8 +37,13 @@ class CSkinDialog : public wxFrame {
   // The text of a slot; empty above 5.
   std::string GetStatusSlot(unsigned slot) const;
   // Where each slot's text is drawn (client coordinates, right and bottom exclusive); follows
-  // the client size.
+  // the skin area.
   const SlotRects& GetSlotRects() const { return slots_; }
+  // The part of the client area the skin covers, from its top-left corner: the client size, but
+  // no more than the skin (from row 232 while collapsed). A window made larger than its skin
+  // (the sizes for large text) shows black right of and below it; the slots and the ticker's
+  // place stay on the skin.
+  wxSize SkinArea() const;
 
   // AutoPlay shows Stop and the two hint buttons are disabled while auto-play runs; off: the
   // Autoplay pictures, Play Hint enabled, Show Hint enabled only while expanded.
@@ -48,8 +53,9 @@ class CSkinDialog : public wxFrame {
   // caller's.
   virtual void SetCollapseLook(bool expanded);
 
-  // Replaces the status font: pixel height points x 96 / 72 whatever the screen's dpi. A face
-  // the system does not know falls back to Liberation Sans (metrics of Arial).
+  // Replaces the status font: pixel height points x 96 / 72 whatever the screen's dpi or the
+  // text resolution (in the toolkit's pixels: twice as many device pixels under GDK_SCALE=2). A
+  // face the system does not know falls back to Liberation Sans (metrics of Arial).
   void SetTextFont(const wxString& face, int points, bool bold, bool italic);
   const wxFont& GetTextFont() const { return font_; }
 
@@ -58,10 +64,13 @@ class CSkinDialog : public wxFrame {
   void SetRankPicture(const DibImage* picture);
 
   bool IsExpanded() const { return expanded_; }
-  void SetExpanded(bool expanded) { expanded_ = expanded; }
+  void SetExpanded(bool expanded);
   // The skin row drawn at the top while collapsed (232).
   int GetCollapseOffset() const { return collapseOffset_; }
-  void SetCollapseOffset(int rows) { collapseOffset_ = rows; }
+  void SetCollapseOffset(int rows) {
+    collapseOffset_ = rows;
+    UpdateSlotRects();
+  }
 
   CBitmapBtn* AutoPlayButton() const { return autoPlay_; }
   CBitmapBtn* PlayHintButton() const { return playHint_; }
@@ -77,6 +86,7 @@ class CSkinDialog : public wxFrame {
  private:
   void OnPaint(wxPaintEvent& event);
   void OnSize(wxSizeEvent& event);
+  void UpdateSlotRects();
   void Repaint();
 
   CBitmapBtn* autoPlay_ = nullptr;

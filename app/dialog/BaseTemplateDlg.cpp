@@ -1,6 +1,5 @@
 #include "app/dialog/BaseTemplateDlg.h"
 
-#include <wx/dcscreen.h>
 #include <wx/menu.h>
 
 #include "app/dialog/DpiLayout.h"
@@ -15,6 +14,7 @@
 #include "settings/StartupSound.h"
 #include "settings/dialog/ShowProgramOptions.h"
 #include "ui/DibWx.h"
+#include "ui/ScreenScale.h"
 
 namespace kelvora {
 
@@ -144,22 +144,46 @@ bool CBaseTemplateDlg::OnInitDialog() {
 }
 
 void CBaseTemplateDlg::PlaceControls() {
-  const wxSize client = GetClientSize();
+  // On the skin's status line, also where the menu bar of large text makes the window wider.
+  const wxSize skin = SkinArea();
   if (wxWindow* ticker = FindWindow(kIdTicker))
-    ticker->SetSize(client.x - kTickerRight, client.y - kTickerBottom, kTickerWidth, kTickerHeight);
+    ticker->SetSize(skin.x - kTickerRight, skin.y - kTickerBottom, kTickerWidth, kTickerHeight);
   for (const ButtonPlace& place : kButtonPlaces)
     if (wxWindow* button = FindWindow(place.id))
       button->SetSize(place.at.x, place.at.y, kButtonWidth, kButtonHeight);
 }
 
 void CBaseTemplateDlg::AdaptToDpi() {
-  const wxSize ppi = wxScreenDC().GetPPI();
+  // The logical dpi is the text resolution: a GDK scale draws the whole window larger and needs
+  // no other sizes (the toolkit's screen context says 96 x that scale), large text does.
+  const double dpi = TextDpi();
   const wxSize skin = GetSkin().IsOk() ? GetSkin().GetSize() : wxSize(kSkinWidth, kSkinHeight);
-  const DpiLayout layout = ComputeDpiLayout(ppi.x, ppi.y, skin.x, skin.y);
+  const DpiLayout layout = ComputeDpiLayout(dpi, dpi, skin.x, skin.y);
   if (!layout.adapted) return;
   const Rect& r = layout.display;
   display_->SetSize(r.left, r.top, r.Width(), r.Height());
-  ResizeWindow(wxSize(layout.width, layout.height));
+  adaptedSize_ = wxSize(layout.width, layout.height);
+  FitAdaptedSize();
+  // The menu bar has its real height (taller with large text) only once the window is shown:
+  // the window's height is fitted again when it changes.
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+    event.Skip();
+    CallAfter([this] { FitAdaptedSize(); });
+  });
+}
+
+void CBaseTemplateDlg::FitAdaptedSize() {
+  if (adaptedSize_.y <= 0) return;
+  const wxMenuBar* menu = GetMenuBar();
+  const int menuHeight = menu ? menu->GetSize().y : 0;
+  if (menuHeight == fittedMenuHeight_) return;
+  fittedMenuHeight_ = menuHeight;
+  // The adapted size counts the menu bar, not the window manager's frame, which the toolkit's
+  // window size includes: the client area gets the rest. The menu bar of large text may need
+  // more width than the adapted one; the toolkit then keeps the window that wide.
+  const int collapsed = IsExpanded() ? 0 : kCollapseOffset;
+  const wxSize client(adaptedSize_.x, adaptedSize_.y - menuHeight - collapsed);
+  ResizeWindow(GetSize() + (client - GetClientSize()));
 }
 
 void CBaseTemplateDlg::ResizeWindow(const wxSize& size) {
@@ -248,16 +272,20 @@ void CBaseTemplateDlg::OnProgramOptions() {
 
 bool CBaseTemplateDlg::IsOverAutoPlayButton(Point screen) const {
   const CBitmapBtn* button = AutoPlayButton();
-  return button && button->IsShownOnScreen() &&
-         button->GetScreenRect().Contains(wxPoint(screen.x, screen.y));
+  if (!button || !button->IsShownOnScreen()) return false;
+  // The point is the X server's; the button's place the toolkit's, smaller by the GDK scale.
+  const Point at = DeviceToToolkit(screen, DeviceScale(*this));
+  return button->GetScreenRect().Contains(wxPoint(at.x, at.y));
 }
 
 bool CBaseTemplateDlg::IsAutoPlayButton(WindowId w) const {
   const Platform& platform = ThePlatform();
   if (!platform.windows || !platform.windows->IsOwnWindow(w)) return false;
+  if (platform.input) return IsOverAutoPlayButton(platform.input->CursorPos());
+  // The toolkit's own pointer is in its pixels already.
   const wxPoint mouse = wxGetMousePosition();
-  const Point cursor = platform.input ? platform.input->CursorPos() : Point{mouse.x, mouse.y};
-  return IsOverAutoPlayButton(cursor);
+  const CBitmapBtn* button = AutoPlayButton();
+  return button && button->IsShownOnScreen() && button->GetScreenRect().Contains(mouse);
 }
 
 }  // namespace kelvora

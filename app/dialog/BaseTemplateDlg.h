@@ -64,7 +64,8 @@ class CBaseTemplateDlg : public CSkinDialog {
   // pointer) is the AutoPlay button: one of this process's windows with the pointer over the
   // button.
   bool IsAutoPlayButton(WindowId w) const;
-  // Whether a screen point lies on the AutoPlay button.
+  // Whether a screen point (the X server's pixels, as the platform's input and window services
+  // give it, also under a GDK scale) lies on the AutoPlay button.
   bool IsOverAutoPlayButton(Point screen) const;
 
   // The web addresses read at start-up (section "WEB" of the settings file).
@@ -81,6 +82,8 @@ class CBaseTemplateDlg : public CSkinDialog {
   void OnProgramOptions();
   void PlaceControls();
   void AdaptToDpi();
+  // Gives the window the adapted size (menu bar included) for the menu bar's height now.
+  void FitAdaptedSize();
   // Sets the window's size (menu bar included, frame excluded), keeping its top-left corner.
   void ResizeWindow(const wxSize& size);
   CTrayIcon& Tray();
@@ -97,6 +100,10 @@ class CBaseTemplateDlg : public CSkinDialog {
   ControllerHooks hooks_;
   WebAddresses web_ = DefaultWebAddresses();
   bool autoPlayLook_ = false;
+  // The adapted window size for large text (menu bar included; 0 x 0 at 96 dpi) and the menu
+  // bar's height it was last fitted for.
+  wxSize adaptedSize_;
+  int fittedMenuHeight_ = -1;
 };
 
 }  // namespace kelvora

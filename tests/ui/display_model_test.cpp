@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/ScreenScale.h"
 #include "ui/SkinLayout.h"
 
 namespace kelvora {
@@ -31,6 +32,26 @@ TEST(SlotRects, FollowTheClientSize) {
   EXPECT_EQ(collapsed[0], (Rect{9, 77, 152, 94}));
   EXPECT_EQ(collapsed[1], (Rect{168, 77, 227, 92}));
   for (int slot = 2; slot < 6; ++slot) EXPECT_LT(collapsed[slot].bottom, 0) << slot;
+}
+
+// X reports the pointer in device pixels; under a GDK scale the toolkit's screen pixels are that
+// many device pixels each, a partial one belonging to the toolkit pixel it starts in.
+TEST(DeviceToToolkit, DividesByTheScaleRoundingDown) {
+  const struct Case {
+    Point device;
+    int scale;
+    Point toolkit;
+  } cases[] = {
+      {{1000, 601}, 1, {1000, 601}}, {{1000, 601}, 0, {1000, 601}},  // no scale: as given
+      {{1000, 600}, 2, {500, 300}},  {{1001, 601}, 2, {500, 300}},   // the second device pixel
+      {{999, 599}, 2, {499, 299}},   {{0, 1}, 2, {0, 0}},
+      {{-1, -2}, 2, {-1, -1}},       {{-3, 5}, 2, {-2, 2}},  // left of or above the first screen
+      {{1919, 1079}, 3, {639, 359}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.device.x << "," << c.device.y << " at " << c.scale);
+    EXPECT_EQ(DeviceToToolkit(c.device, c.scale), c.toolkit);
+  }
 }
 
 TEST(DisplayModel, ElementPositionsOfFiveToThirteenAreDistinct) {

@@ -294,6 +294,43 @@ TEST_F(SkinWindow, CollapsedShowsTheSkinFromRow232) {
   EXPECT_TRUE(window_->PlayHintButton()->IsEnabled());
 }
 
+// Large text makes the main window larger than its skin (233 x 396 with the menu bar at 144 dpi,
+// wider still where the menu bar needs it): the black right of and below the skin shows no
+// status text, the slots stay where the skin has them, expanded and collapsed.
+TEST_F(SkinWindow, StatusTextsStayOnTheSkinInAWindowLargerThanIt) {
+  const struct Case {
+    wxSize client;
+    bool expanded;
+    Rect slot0;
+  } cases[] = {
+      {{227, 328}, true, {9, 309, 152, 326}},
+      {{238, 364}, true, {9, 309, 152, 326}},
+      {{238, 364 - kCollapseOffset}, false, {9, 77, 152, 94}},
+      {{227, 328}, true, {9, 309, 152, 326}},
+  };
+  window_->SetStatusText(0, "Searching for game area", true);
+  window_->SetStatusText(2, "Games: 0", true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.client.x << " x " << c.client.y);
+    panel_->Show(c.expanded);
+    window_->SetClientSize(c.client);
+    window_->SetCollapseLook(c.expanded);
+    ASSERT_TRUE(PumpUntil([&] { return window_->GetClientSize() == c.client; }));
+    const SlotRects& slots = window_->GetSlotRects();
+    EXPECT_EQ(slots[0], c.slot0);
+    EXPECT_EQ(slots[1].right, 227);
+    if (!c.expanded) continue;
+    EXPECT_EQ(slots[2], (Rect{18, 190, 120, 203}));
+    // Both texts on the screen, in their colours, where the skin has their slots.
+    wxImage client;
+    EXPECT_TRUE(PumpUntil([&] {
+      client = Client();
+      return Inked(client, ToWx(slots[0]), true) > 40 && Inked(client, ToWx(slots[2]), false) > 20;
+    }));
+    Keep(client, "skin-" + std::to_string(c.client.x) + "x" + std::to_string(c.client.y));
+  }
+}
+
 // A w x h picture, white but for a blue square from (x0, y0) of side s.
 std::shared_ptr<const DibImage> WhiteWithBlueSquare(int w, int h, int x0, int y0, int s) {
   std::shared_ptr<DibImage> picture = MakePicture(w, h);

@@ -1,0 +1,24 @@
+#pragma once
+// The two ways a Linux desktop enlarges the main window, as the toolkit sees them: a whole-window
+// scale (GDK_SCALE: everything, pictures and text, drawn that many device pixels per pixel of
+// the toolkit's) and a text resolution (Xft.dpi, GDK_DPI_SCALE: only text grows). Pictures and
+// places of the skin are in the toolkit's pixels; the X server and the platform's services count
+// device pixels.
+#include <wx/window.h>
+
+#include "platform/Types.h"
+
+namespace kelvora {
+
+// The text resolution the toolkit lays out its fonts with, in its own pixels per inch: 96 unless
+// Xft.dpi or GDK_DPI_SCALE say otherwise; a GDK scale alone leaves it at 96.
+double TextDpi();
+
+// Device pixels per toolkit pixel for this window (2 under GDK_SCALE=2), at least 1.
+int DeviceScale(const wxWindow& window);
+
+// A screen point in device pixels (as X reports it) in the toolkit's screen pixels, rounded
+// down, as the toolkit itself converts the pointer and window origins.
+Point DeviceToToolkit(Point device, int scale);
+
+}  // namespace kelvora
