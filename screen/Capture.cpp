@@ -224,15 +224,34 @@ void CaptureGameWindowAt(WindowId window, const Rect& outer, const Rect* part) {
     cap.windowCapture.reset();
     return;
   }
-  const Point end{outer.Width(), outer.Height()};
+  const Point windowEnd{outer.Width(), outer.Height()};
+  const bool scaled = cap.page.Scaled();
+  const Point end = scaled ? cap.page.NaturalEnd(windowEnd) : windowEnd;
   Rect take{0, 0, end.x, end.y};
   if (part) {
     const Rect clipped{std::max(part->left, 0), std::max(part->top, 0),
                        std::min(part->right, end.x), std::min(part->bottom, end.y)};
     if (clipped.left <= clipped.right && clipped.top <= clipped.bottom) take = clipped;
   }
-  CaptureScreenRectInto(windows->Root(), outer.left + take.left, outer.top + take.top,
-                        outer.left + take.right, outer.top + take.bottom, cap.windowCapture);
+  if (!scaled) {
+    CaptureScreenRectInto(windows->Root(), outer.left + take.left, outer.top + take.top,
+                          outer.left + take.right, outer.top + take.bottom, cap.windowCapture);
+  } else {
+    // The window pixels the natural ones are resampled from, with the few around them that
+    // undoing the smoothing reads.
+    constexpr std::int32_t kMargin = 3;
+    const Rect c = cap.page.Covering(take);
+    const Rect from{std::max(c.left - kMargin, 0), std::max(c.top - kMargin, 0),
+                    std::min(c.right + kMargin, windowEnd.x),
+                    std::min(c.bottom + kMargin, windowEnd.y)};
+    CaptureScreenRectInto(windows->Root(), outer.left + from.left, outer.top + from.top,
+                          outer.left + from.right, outer.top + from.bottom, cap.scaledCapture);
+    if (cap.scaledCapture)
+      ResampleToNatural(*cap.scaledCapture, {from.left, from.top}, cap.page, take,
+                        cap.windowCapture);
+    else
+      cap.windowCapture.reset();
+  }
   if (take == Rect{0, 0, end.x, end.y}) return;
   cap.origin = {take.left, take.top};
   cap.partOf = window;

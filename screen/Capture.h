@@ -9,6 +9,7 @@
 
 #include "image/DibImage.h"
 #include "platform/Types.h"
+#include "screen/PageScale.h"
 
 namespace kelvora {
 
@@ -24,6 +25,12 @@ struct CaptureState {
   WindowId partOf = kNoWindow;
   Point wholeEnd;
   std::uint64_t partsWidened = 0;  // how often that happened (tests and benchmarks read it)
+  // The page's scale. When it is scaled, the capture holds the page's natural pixels resampled
+  // from the window's (origin, the part and its end in natural coordinates), so that every
+  // reader sees the page as at its natural size; scaledCapture is the window's own pixels
+  // they came from.
+  PageScale page;
+  DibImagePtr scaledCapture;
 };
 CaptureState& TheCaptureState();
 

@@ -7,6 +7,7 @@
 #include "platform/Platform.h"
 #include "screen/Capture.h"
 #include "screen/GameScreen.h"
+#include "screen/PageScaleSearch.h"
 
 namespace kelvora {
 
@@ -132,51 +133,76 @@ bool GameScreen::FindGameArea() {
 
   st.searchPhase = st.searchPhase + 1 >= 7 ? 1 : st.searchPhase + 1;
   if (st.areaLocked) st.searchPhase = 7;
-  const std::int32_t w = r.Width();
-  const Rect area = SearchPhaseRect(st.searchPhase, w, r.Height(), st.lastAnchorPoint);
+  // An unlocked search looks at the window's own pixels first; a locked one reads the page at
+  // the scale it was found at.
+  CaptureState& cap = TheCaptureState();
+  if (!st.areaLocked) cap.page = PageScale{};
+  const Rect area = SearchPhaseRect(st.searchPhase, r.Width(), r.Height(), st.lastAnchorPoint);
 
   const Point a = st.lastAnchorPoint;
   const Rect part{a.x + kLockedReadReach.left, a.y + kLockedReadReach.top,
                   a.x + kLockedReadReach.right, a.y + kLockedReadReach.bottom};
   const Rect* const only = st.areaLocked ? &part : nullptr;
-  if (placed)
-    CaptureGameWindowAt(gameWindow_, r, only);
-  else
-    CaptureGameWindow(gameWindow_, only);
+  const auto capture = [&](const Rect* what) {
+    if (placed)
+      CaptureGameWindowAt(gameWindow_, r, what);
+    else
+      CaptureGameWindow(gameWindow_, what);
+  };
+  capture(only);
 
+  bool found = SearchKinds(area);
+  PageScale page;
+  Point scaledMatch;
+  if (!found && !st.areaLocked && cap.windowCapture &&
+      FindScaledAnchor(*cap.windowCapture, area, kScaleAnchors, page, scaledMatch)) {
+    // The page is drawn scaled: from here on it is read from its natural pixels, resampled
+    // from the window's, and the kinds are searched again around the anchor found.
+    cap.page = page;
+    capture(nullptr);
+    found = SearchKinds(SearchPhaseRect(7, 0, 0, scaledMatch));
+  }
+  if (!found) {
+    origin_ = {};
+    st.areaLocked = false;
+    return false;
+  }
+  // The game's left third, in natural pixels when the page is scaled.
+  if (st.screenKind == kScreenGameOver &&
+      origin_.x < cap.page.NaturalEnd({r.Width(), r.Height()}).x / 3)
+    st.anchorInLeftThird = true;
+  st.areaLocked = true;
+  return true;
+}
+
+bool GameScreen::SearchKinds(const Rect& area) {
+  ScreenState& st = TheScreenState();
   Point m;
   st.anchorInLeftThird = false;
   if (SearchAnchor(kPlayAgainAnchors, area, m) && ScreenKindButtonTest(m)) {
-    if (m.x < w / 3) st.anchorInLeftThird = true;
     origin_ = m;
     SetElementRects();
     st.screenKind = kScreenGameOver;
-  } else {
-    struct Kind {
-      std::span<const AnchorTemplate> anchors;
-      std::int32_t kind;
-    };
-    const Kind kinds[] = {
-        {kTableAnchors, kScreenTable},
-        {kPlayAnchors, kScreenPlay},
-        {kRankScreenAnchors, kScreenRank},
-    };
-    for (const Kind& k : kinds) {
-      if (SearchAnchor(k.anchors, area, m)) {
-        origin_ = m;
-        SetElementRects();
-        st.screenKind = k.kind;
-        break;
-      }
-    }
-    if (st.screenKind == kScreenNone) {
-      origin_ = {};
-      st.areaLocked = false;
-      return false;
+    return true;
+  }
+  struct Kind {
+    std::span<const AnchorTemplate> anchors;
+    std::int32_t kind;
+  };
+  const Kind kinds[] = {
+      {kTableAnchors, kScreenTable},
+      {kPlayAnchors, kScreenPlay},
+      {kRankScreenAnchors, kScreenRank},
+  };
+  for (const Kind& k : kinds) {
+    if (SearchAnchor(k.anchors, area, m)) {
+      origin_ = m;
+      SetElementRects();
+      st.screenKind = k.kind;
+      return true;
     }
   }
-  st.areaLocked = true;
-  return true;
+  return false;
 }
 
 bool GameScreen::IsGameAreaFound() const {

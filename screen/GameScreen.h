@@ -100,6 +100,9 @@ inline constexpr AnchorTemplate kPlayAgainAnchors[] = {{998, 35}, {997, 35}, {99
 inline constexpr AnchorTemplate kTableAnchors[] = {{157, 25}};
 inline constexpr AnchorTemplate kPlayAnchors[] = {{171, 25}};
 inline constexpr AnchorTemplate kRankScreenAnchors[] = {{173, 25}, {174, 25}, {176, 25}};
+// All of them in that order: what the search for a scaled page looks for.
+inline constexpr AnchorTemplate kScaleAnchors[] = {{998, 35}, {997, 35}, {996, 35}, {157, 25},
+                                                   {171, 25}, {173, 25}, {174, 25}, {176, 25}};
 
 // How far the reads of a located game reach from its last anchor point, both corners included:
 // the element rectangles and where their detectors move them, the hand and the extra card, the
@@ -155,6 +158,9 @@ class GameScreen {
  private:
   bool ScreenKindButtonTest(Point match);
   bool SearchAnchor(std::span<const AnchorTemplate> anchors, const Rect& area, Point& match);
+  // Searches the anchors of every kind in turn inside area; the first found sets the origin,
+  // the element rectangles and the screen kind.
+  bool SearchKinds(const Rect& area);
   void ResetZoomIfDue();
   char DetectElement(int element);
   char DetectPlayAgain();

@@ -10,6 +10,7 @@
 
 #include "image/DibImage.h"
 #include "platform/Types.h"
+#include "screen/PageScale.h"
 #include "screen/ScreenTypes.h"
 
 namespace kelvora {
@@ -36,8 +37,11 @@ struct ScreenReading {
   std::vector<Point> pickSpots;  // window coordinates, in the order found
 
   // Where the game is: its window and the game origin in window coordinates ((0, 0): no area).
+  // On a page drawn scaled, the origin, the rectangles and the pick spots are the page's
+  // natural pixels, and page maps them to the window's (move execution clicks through it).
   WindowId gameWindow = kNoWindow;
   Point origin;
+  PageScale page;
   // Element rectangle i, both corners included, as the detectors of this read left them.
   std::array<Rect, kElementCount> elementRects{};
 

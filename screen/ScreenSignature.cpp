@@ -152,6 +152,7 @@ ScreenReading GameScreen::MakeReading(const std::string& signature) const {
   r.pickSpots = st.pickSpots;
   r.gameWindow = gameWindow_;
   r.origin = origin_;
+  r.page = TheCaptureState().page;
   r.elementRects = elementRects_;
   r.elementPictures = st.elementPictures;
   r.pickAreaPicture = st.pickAreaPicture;
@@ -165,7 +166,9 @@ ScreenReading GameScreen::ReadScreenState() {
   ScreenReading r = ReadCapturedScreen();
   // Checked once the look is over: a window that came in front during it counts as well.
   if (lookedAny_) {
-    const AreaView view = CheckAreaInView(gameWindow_, TheScreenState().previousRect, looked_);
+    // On a scaled page: the window pixels the natural ones read were resampled from.
+    const AreaView view = CheckAreaInView(gameWindow_, TheScreenState().previousRect,
+                                          TheCaptureState().page.Covering(looked_));
     r.wholeInView = view.inView;
     r.viewFault = view.fault;
   }

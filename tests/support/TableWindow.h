@@ -6,18 +6,27 @@
 
 namespace kelvora {
 
+// How the window draws the game: at a device scale (1: natural size), pixelated or smoothed, as
+// a browser draws the page on a scaled screen.
+struct TableScale {
+  double scale = 1.0;
+  bool smoothed = false;
+};
+
 class TableWindow {
  public:
   // A window of outer rectangle rect whose game area starts at offset (window coordinates); the
   // game judges clicks by options.
   TableWindow(SimDesktop& desk, std::uint32_t seed, Rect rect, Point offset,
               const char* title = "Marivo", const char* className = "marivo-table",
-              marivo::RuleOptions options = {});
+              marivo::RuleOptions options = {}, TableScale drawn = {});
   ~TableWindow();
 
   marivo::Game& Game() { return game_; }
   WindowId Id() const { return id_; }
+  // Where the game area starts in the page's natural pixels (the window's, at scale 1).
   Point Offset() const { return offset_; }
+  const TableScale& Drawn() const { return drawn_; }
   // A slow game: after a click the window keeps showing the screen from before it for ms
   // milliseconds of the desktop's clock (0: at once).
   void SetRepaintDelay(std::uint32_t ms) { repaintDelay_ = ms; }
@@ -29,6 +38,9 @@ class TableWindow {
   marivo::Game game_;
   WindowId id_ = kNoWindow;
   Point offset_;
+  TableScale drawn_;
+  DibImagePtr natural_, lastNatural_,
+      lastScaled_;  // the page before scaling, and the last one drawn
   std::uint32_t repaintDelay_ = 0;
   int ignoreClicks_ = 0;
   marivo::View shown_;  // the picture from before the last click, while it is stale

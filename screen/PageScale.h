@@ -1,0 +1,42 @@
+#pragma once
+// A page drawn at a device scale: where its natural pixels lie in the game window, and the
+// resampling of the window's scaled pixels back to the natural size, in which every reader of
+// the game works as on an unscaled page.
+#include <cstdint>
+
+#include "image/DibImage.h"
+#include "platform/Types.h"
+
+namespace kelvora {
+
+// Natural pixel (n, m) of the page covers the window's [baseX + n scale, baseX + (n + 1) scale)
+// x [baseY + m scale, baseY + (m + 1) scale). Scale 1 with base (0, 0) is the window itself.
+struct PageScale {
+  double scale = 1.0;  // window pixels per natural pixel
+  double baseX = 0.0, baseY = 0.0;
+  bool smoothed = false;  // drawn with bilinear filtering, not pixelated
+  bool Scaled() const { return scale != 1.0 || baseX != 0.0 || baseY != 0.0; }
+  bool operator==(const PageScale&) const = default;
+
+  // The window pixels whose centres lie in natural rectangle r (both corners included, in and
+  // out): where a click inside r lands.
+  Rect CentresIn(const Rect& r) const;
+  // Every window pixel that a natural pixel of r covers in part (both corners included): what
+  // a read of r depends on.
+  Rect Covering(const Rect& r) const;
+  // The last natural pixel (both coordinates) that lies wholly inside window pixels
+  // (0, 0)..windowEnd (both corners included).
+  Point NaturalEnd(Point windowEnd) const;
+};
+
+// The screen scales a page may be drawn at, besides 1.
+inline constexpr double kPageScales[] = {1.25, 1.5, 1.75, 2.0};
+
+// Fills out with the natural rectangle `natural` (both corners included) of page, resampled
+// from scaled, whose pixel (0, 0) is window pixel scaledOrigin: pixelated pages take the window
+// pixel under each natural pixel's centre (exact); smoothed ones undo the bilinear filter from
+// the few window pixels around it. Window pixels beyond scaled read as its nearest edge.
+void ResampleToNatural(const DibImage& scaled, Point scaledOrigin, const PageScale& page,
+                       const Rect& natural, DibImagePtr& out);
+
+}  // namespace kelvora

@@ -1,0 +1,273 @@
+// The anchor templates searched at the page scales, and the page's grid taken from the match.
+#include "screen/PageScaleSearch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+#include "screen/Capture.h"
+
+namespace kelvora {
+
+namespace {
+
+// The first, coarse test compares only the pixels of a template drawn at the scale that lie
+// inside a flat patch, which neither smoothing nor the grid's phase changes (its edges are left
+// to the natural test), with this much more than the anchor's tolerance; a few of them, spread
+// over it, first of all.
+constexpr int kCoarseSlack = 20;
+constexpr std::size_t kKeyPixels = 6;
+// Of all its pixels, edges included, up to one in kEdgeShare may disagree.
+constexpr int kEdgeShare = 5;
+constexpr int kFlatRange = 8;
+// Places whose natural pixels are looked at per anchor and scale, at most, and of them places
+// whose grid is sought.
+constexpr int kMaxLooks = 64;
+constexpr int kMaxRefinements = 4;
+
+struct ScaledTemplate {
+  DibImagePtr natural;
+  DibImagePtr scaled;       // drawn smoothed at the scale, its grid on the window's
+  std::vector<Point> flat;  // every pixel inside a flat patch
+  std::vector<Point> keys;  // a few of them, spread
+};
+
+// Natural drawn at scale with bilinear filtering, the grids' corners together.
+DibImagePtr DrawScaled(const DibImage& natural, double scale) {
+  const std::int32_t nw = natural.Width(), nh = natural.Height();
+  DibImagePtr out = MakePicture(static_cast<std::int32_t>(std::floor(nw * scale)),
+                                static_cast<std::int32_t>(std::floor(nh * scale)));
+  if (!out) return out;
+  const auto tap = [scale](std::int32_t x, std::int32_t size, std::int32_t& a, std::int32_t& b) {
+    const double u = (x + 0.5) / scale - 0.5;
+    const double i = std::floor(u);
+    a = std::clamp(static_cast<std::int32_t>(i), 0, size - 1);
+    b = std::clamp(static_cast<std::int32_t>(i) + 1, 0, size - 1);
+    return u - i;
+  };
+  for (std::int32_t y = 0; y < out->Height(); ++y) {
+    std::int32_t ya, yb;
+    const double fy = tap(y, nh, ya, yb);
+    const std::uint8_t* ra = natural.TopRow(ya);
+    const std::uint8_t* rb = natural.TopRow(yb);
+    std::uint8_t* dst = out->TopRow(y);
+    for (std::int32_t x = 0; x < out->Width(); ++x) {
+      std::int32_t xa, xb;
+      const double fx = tap(x, nw, xa, xb);
+      for (int c = 0; c < 3; ++c) {
+        const double top = ra[3 * xa + c] * (1 - fx) + ra[3 * xb + c] * fx;
+        const double bottom = rb[3 * xa + c] * (1 - fx) + rb[3 * xb + c] * fx;
+        dst[3 * x + c] = static_cast<std::uint8_t>(std::lround(top * (1 - fy) + bottom * fy));
+      }
+    }
+  }
+  return out;
+}
+
+// Pixels whose 3 x 3 neighbourhood is flat.
+std::vector<Point> FlatPixels(const DibImage& t) {
+  std::vector<Point> flat;
+  for (std::int32_t y = 1; y + 1 < t.Height(); ++y)
+    for (std::int32_t x = 1; x + 1 < t.Width(); ++x) {
+      bool ok = true;
+      const std::uint8_t* centre = t.TopRow(y) + 3 * x;
+      for (int dy = -1; dy <= 1 && ok; ++dy)
+        for (int dx = -1; dx <= 1 && ok; ++dx) {
+          const std::uint8_t* p = t.TopRow(y + dy) + 3 * (x + dx);
+          for (int c = 0; c < 3; ++c) ok = ok && std::abs(p[c] - centre[c]) <= kFlatRange / 2;
+        }
+      if (ok) flat.push_back({x, y});
+    }
+  return flat;
+}
+
+std::vector<Point> KeyPixels(const std::vector<Point>& flat) {
+  std::vector<Point> keys;
+  if (flat.size() < 2) return keys;
+  for (std::size_t i = 0; i < kKeyPixels && i < flat.size(); ++i)
+    keys.push_back(flat[i * (flat.size() - 1) / std::max<std::size_t>(kKeyPixels - 1, 1)]);
+  return keys;
+}
+
+const ScaledTemplate& TemplateAt(int id, double scale) {
+  static std::map<std::pair<int, std::int64_t>, ScaledTemplate> cache;
+  const auto key = std::pair{id, std::llround(scale * 1000)};
+  if (const auto it = cache.find(key); it != cache.end()) return it->second;
+  ScaledTemplate t;
+  t.natural = LoadTemplateBitmap(id);
+  if (t.natural && !t.natural->Empty() && t.natural->BitsPerPixel() == 24) {
+    t.scaled = DrawScaled(*t.natural, scale);
+    if (t.scaled) t.flat = FlatPixels(*t.scaled);
+    t.keys = KeyPixels(t.flat);
+  }
+  return cache.emplace(key, std::move(t)).first->second;
+}
+
+bool Near(const std::uint8_t* a, const std::uint8_t* b, int tolerance) {
+  return std::abs(a[0] - b[0]) <= tolerance && std::abs(a[1] - b[1]) <= tolerance &&
+         std::abs(a[2] - b[2]) <= tolerance;
+}
+
+// How many pixels of t at (x, y) of picture differ beyond tolerance, counting up to limit.
+int Disagreements(const DibImage& picture, const DibImage& t, std::int32_t x, std::int32_t y,
+                  int tolerance, int limit) {
+  int bad = 0;
+  for (std::int32_t r = 0; r < t.Height(); ++r) {
+    const std::uint8_t* p = picture.TopRow(y + r) + 3 * x;
+    const std::uint8_t* q = t.TopRow(r);
+    for (std::int32_t c = 0; c < t.Width(); ++c, p += 3, q += 3)
+      if (!Near(p, q, tolerance) && ++bad > limit) return bad;
+  }
+  return bad;
+}
+
+std::int64_t Difference(const DibImage& a, const DibImage& b, std::int32_t x, std::int32_t y) {
+  std::int64_t sum = 0;
+  for (std::int32_t r = 0; r < b.Height(); ++r) {
+    const std::uint8_t* p = a.TopRow(y + r) + 3 * x;
+    const std::uint8_t* q = b.TopRow(r);
+    for (std::int32_t i = 0; i < 3 * b.Width(); ++i) sum += std::abs(p[i] - q[i]);
+  }
+  return sum;
+}
+
+// The page's grid from a coarse match of t at window pixel (x, y): the grid phase and filter
+// whose natural pixels there match the anchor at its tolerance, the closest of them.
+enum class Fit { Far, NoGrid, Found };
+
+Fit Refine(const DibImage& capture, const ScaledTemplate& t, double scale, std::int32_t x,
+           std::int32_t y, std::int32_t tolerance, PageScale& page, Point& match) {
+  const DibImage& s = *t.scaled;
+  // The whole-pixel place nearest to the template as drawn.
+  std::int64_t best = -1;
+  std::int32_t bx = x, by = y;
+  for (std::int32_t dy = -1; dy <= 1; ++dy)
+    for (std::int32_t dx = -1; dx <= 1; ++dx) {
+      const std::int32_t px = x + dx, py = y + dy;
+      if (px < 0 || py < 0 || px + s.Width() > capture.Width() ||
+          py + s.Height() > capture.Height())
+        continue;
+      const std::int64_t d = Difference(capture, s, px, py);
+      if (best < 0 || d < best) {
+        best = d;
+        bx = px;
+        by = py;
+      }
+    }
+  const DibImage& n = *t.natural;
+  DibImagePtr patch;
+  // A quick look first, on whole-pixel grids only: a place where the page is drawn at another
+  // scale, or another picture that shares the anchor's flat parts, resamples to something far
+  // from the anchor.
+  const auto resample = [&](double wx, double wy, bool smoothed, PageScale& p) {
+    const auto tx = static_cast<std::int32_t>(std::round(wx / scale));
+    const auto ty = static_cast<std::int32_t>(std::round(wy / scale));
+    p = PageScale{scale, wx - tx * scale, wy - ty * scale, smoothed};
+    ResampleToNatural(capture, {}, p, {tx, ty, tx + n.Width() - 1, ty + n.Height() - 1}, patch);
+    return Point{tx, ty};
+  };
+  bool near = false;
+  const int loose = n.Width() * n.Height() / 10;
+  for (int dy = -1; dy <= 1 && !near; ++dy)
+    for (int dx = -1; dx <= 1 && !near; ++dx)
+      for (const bool smoothed : {false, true}) {
+        PageScale p;
+        resample(bx + dx, by + dy, smoothed, p);
+        if (patch && Disagreements(*patch, n, 0, 0, tolerance + kCoarseSlack, loose) <= loose) {
+          near = true;
+          break;
+        }
+      }
+  if (!near) return Fit::Far;
+  // The natural grid may lie between window pixels, and the whole-pixel place may be one off.
+  // A pixelated page matches exactly over a range of grids: the middle of that range is the
+  // grid it was drawn on.
+  constexpr int kSteps = 7;  // quarter pixels each way
+  std::int64_t bestNatural = -1;
+  bool bestSmoothed = false;
+  std::vector<std::pair<int, int>> ties;
+  for (const bool smoothed : {false, true})
+    for (int sy = -kSteps; sy <= kSteps; ++sy)
+      for (int sx = -kSteps; sx <= kSteps; ++sx) {
+        PageScale p;
+        resample(bx + sx / 4.0, by + sy / 4.0, smoothed, p);  // the anchor's top-left corner
+        if (!patch || Disagreements(*patch, n, 0, 0, tolerance, 0) > 0) continue;
+        const std::int64_t d = Difference(*patch, n, 0, 0);
+        if (bestNatural >= 0 && d > bestNatural) continue;
+        if (bestNatural < 0 || d < bestNatural) ties.clear();
+        bestNatural = d;
+        bestSmoothed = smoothed;
+        ties.push_back({sx, sy});
+      }
+  if (bestNatural < 0) return Fit::NoGrid;
+  // The middle of the range in each direction (a range of grids includes its start, not its
+  // end: half a step more).
+  std::vector<int> xs, ys;
+  for (const auto& [sx, sy] : ties) {
+    xs.push_back(sx);
+    ys.push_back(sy);
+  }
+  std::sort(xs.begin(), xs.end());
+  std::sort(ys.begin(), ys.end());
+  const double half = ties.size() > 1 ? 0.125 : 0.0;
+  const double wx = bx + (xs.front() + xs.back()) / 8.0 + (xs.front() < xs.back() ? half : 0);
+  const double wy = by + (ys.front() + ys.back()) / 8.0 + (ys.front() < ys.back() ? half : 0);
+  const auto tx = static_cast<std::int32_t>(std::round(wx / scale));
+  const auto ty = static_cast<std::int32_t>(std::round(wy / scale));
+  page = PageScale{scale, wx - tx * scale, wy - ty * scale, bestSmoothed};
+  match = {tx + n.Width() / 2, ty + n.Height() / 2};
+  return Fit::Found;
+}
+
+}  // namespace
+
+bool FindScaledAnchor(const DibImage& capture, const Rect& area,
+                      std::span<const AnchorTemplate> anchors, PageScale& page,
+                      Point& naturalMatch) {
+  if (capture.Empty() || capture.BitsPerPixel() != 24) return false;
+  const Rect in{std::max(area.left, 0), std::max(area.top, 0),
+                std::min(area.right, capture.Width() - 1),
+                std::min(area.bottom, capture.Height() - 1)};
+  std::vector<std::pair<Point, double>> refined;  // places tried, with their scale
+  for (const double scale : kPageScales) {
+    for (const AnchorTemplate& a : anchors) {
+      const ScaledTemplate& t = TemplateAt(a.id, scale);
+      if (!t.scaled || t.keys.empty()) continue;
+      const DibImage& s = *t.scaled;
+      const int coarse = a.tolerance + kCoarseSlack;
+      const int allowed = s.Width() * s.Height() / kEdgeShare;
+      int looks = 0, refinements = 0;
+      bool enough = false;
+      for (std::int32_t y = in.top; y + s.Height() - 1 <= in.bottom && !enough; ++y) {
+        for (std::int32_t x = in.left; x + s.Width() - 1 <= in.right; ++x) {
+          const auto agrees = [&](const std::vector<Point>& pixels, int tolerance) {
+            for (const Point& k : pixels)
+              if (!Near(capture.TopRow(y + k.y) + 3 * (x + k.x), s.TopRow(k.y) + 3 * k.x,
+                        tolerance))
+                return false;
+            return true;
+          };
+          if (!agrees(t.keys, a.tolerance) || !agrees(t.flat, coarse) ||
+              Disagreements(capture, s, x, y, coarse, allowed) > allowed)
+            continue;
+          // The natural test looked up to two pixels around a place already.
+          if (std::any_of(refined.begin(), refined.end(), [&](const auto& r) {
+                return r.second == scale && std::abs(r.first.x - x) <= 2 &&
+                       std::abs(r.first.y - y) <= 2;
+              }))
+            continue;
+          const Fit fit = Refine(capture, t, scale, x, y, a.tolerance, page, naturalMatch);
+          if (fit == Fit::Found) return true;
+          refined.push_back({{x, y}, scale});
+          enough = ++looks >= kMaxLooks || (fit == Fit::NoGrid && ++refinements >= kMaxRefinements);
+          if (enough) break;
+        }
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace kelvora
