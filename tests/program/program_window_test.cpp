@@ -99,7 +99,8 @@ class Program : public ::testing::Test {
     std::ofstream(program_.File("Orvanti.ini"), std::ios::app)
         << (makerSite_.empty() ? std::string(testing::kNoNewsIni)
                                : "[WEB]\nMakerSite:=" + makerSite_ + "\n");
-    if (!program_.Start(*ProgramDisplay::server, {.timeout = std::chrono::seconds(15)}))
+    if (!program_.Start(*ProgramDisplay::server,
+                        {.env = env_, .timeout = std::chrono::seconds(15)}))
       return false;
     window_ = program_.Window();
     start_ = Now();
@@ -155,6 +156,8 @@ class Program : public ::testing::Test {
   testing::KelvoraProcess program_;
   SettingsValues settings_;
   std::string makerSite_;
+  // Extra "NAME=value" entries of the program's environment.
+  std::vector<std::string> env_;
   pid_t trayPid_ = -1;
   unsigned long window_ = 0;
   Geometry start_;
@@ -211,6 +214,113 @@ TEST_F(Program, WindowIsDrawnAsDesigned) {
   EXPECT_TRUE(WaitFor([&] { return darkInSlot0() > 20; }, std::chrono::seconds(10)));
   Keep("kelvora-started");
 }
+
+// The window on a scaled screen, as each case's desktop asks for it: the toolkit's scale for the
+// whole window (GDK_SCALE) draws every part that many device pixels per pixel, crisp; large text
+// (Xft.dpi) gives the window the sizes for it. In each the skin, the buttons and the status texts
+// are in their places on the skin, the pointer on a button lights that button, and real clicks
+// on Collapse and Expand work it.
+struct ScreenScaleCase {
+  const char* name;
+  std::vector<std::string> env;
+  std::string resources;  // X resources the program reads at start
+  int scale;              // device pixels per skin pixel
+  int width, height;      // the window (menu bar included; 0: the skin's size and the menu bar)
+};
+
+void PrintTo(const ScreenScaleCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ProgramOnScaledScreen : public Program,
+                              public ::testing::WithParamInterface<ScreenScaleCase> {};
+
+TEST_P(ProgramOnScaledScreen, DrawsEveryPartInPlaceAndClicksLandOnTheButtons) {
+  const ScreenScaleCase& c = GetParam();
+  const int s = c.scale;
+  testing::ScopedXResources resources(c.resources);
+  env_ = c.env;
+  PointerAway();
+  ASSERT_TRUE(Start());
+
+  // The skin below the menu bar; the window as large as the case says.
+  DibImagePtr shot;
+  int top = -1;
+  ASSERT_TRUE(WaitFor([&] {
+    shot = Grab(Now());
+    return shot && (top = testing::SkinTop(*shot, s)) > 0;
+  })) << "no skin at scale "
+      << s;
+  const Geometry g = Now();
+  if (c.height == 0) {
+    EXPECT_EQ(g.width, kSkinWidth * s);
+    EXPECT_EQ(g.height - top, kSkinHeight * s);
+  } else {
+    // The menu bar of large text may need more width than the window has by design.
+    EXPECT_GE(g.width, c.width);
+    EXPECT_LT(g.width, c.width + 40);
+    EXPECT_EQ(g.height, c.height);
+  }
+  const Point origin{0, top};
+
+  // Everything the skin shows but the buttons and the status line's and statistics' texts, at
+  // scale x scale pixels each; the buttons' pictures the same way.
+  const SlotRects slots = ComputeSlotRects(kSkinWidth, kSkinHeight);
+  std::vector<Rect> leftOut{slots[0], slots[1], slots[2]};
+  for (const ButtonLook& b : kExpandedLooks) leftOut.push_back(SkinButtonRect(b.id));
+  EXPECT_TRUE(WaitFor([&] {
+    shot = Grab(Now());
+    return shot && testing::SkinMismatches(*shot, origin, s, 0, kSkinHeight, leftOut) == 0;
+  })) << (shot ? testing::SkinMismatches(*shot, origin, s, 0, kSkinHeight, leftOut) : -1)
+      << " pixels differ from the skin";
+  for (const ButtonLook& b : kExpandedLooks) {
+    const Point at = SkinButtonAt(b.id);
+    EXPECT_TRUE(testing::ShowsPicture(*shot, b.bitmap, at.x * s, top + at.y * s, s))
+        << "button " << b.id;
+  }
+  // "Games: 0" white in slot 2, in the status font's size (13 pixels to the em: about 55 skin
+  // pixels wide); the search's word in slot 0, dark on the light status line.
+  EXPECT_GT(testing::TextPixels(*shot, origin, s, slots[2], true), 20 * s * s);
+  const int games = testing::TextWidth(*shot, origin, s, slots[2], true);
+  EXPECT_GT(games, 45 * s);
+  EXPECT_LT(games, 65 * s);
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        shot = Grab(Now());
+        return shot && testing::TextPixels(*shot, origin, s, slots[0], false) > 20 * s * s;
+      },
+      std::chrono::seconds(10)));
+  Keep(std::string("kelvora-scaled-") + c.name);
+
+  // The pointer on AutoPlay lights AutoPlay: the button is where the screen shows it.
+  const auto onScreen = [&](int id, int dy = 0) {
+    const Point at = SkinButtonAt(id, dy);
+    return Point{g.x + origin.x + (at.x + kButtonWidth / 2) * s,
+                 g.y + origin.y + (at.y + kButtonHeight / 2) * s};
+  };
+  ProgramDisplay::desktop->Input().MoveCursor(onScreen(kIdAutoPlay).x, onScreen(kIdAutoPlay).y);
+  const Point autoPlay = SkinButtonAt(kIdAutoPlay);
+  EXPECT_TRUE(WaitFor([&] {
+    shot = Grab(Now());
+    return shot && testing::ShowsPicture(*shot, kAutoPlayBitmaps.hover, autoPlay.x * s,
+                                         top + autoPlay.y * s, s);
+  }));
+  // Collapse and Expand by real clicks: the window loses and gets back 232 skin rows.
+  Click(onScreen(kIdCollapse));
+  EXPECT_TRUE(WaitFor([&] { return Now().height == g.height - kCollapseOffset * s; }))
+      << Now().height;
+  Click(onScreen(kIdCollapse, -kCollapseOffset));
+  EXPECT_TRUE(WaitFor([&] { return Now().height == g.height; })) << Now().height;
+  PointerAway();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scales, ProgramOnScaledScreen,
+    ::testing::Values(ScreenScaleCase{"96dpi", {}, "", 1, 0, 0},
+                      ScreenScaleCase{"GDK_SCALE_2", {"GDK_SCALE=2"}, "", 2, 0, 0},
+                      // 144 dpi: 233 x (328 x 1.21), the menu bar included.
+                      ScreenScaleCase{"Xft_dpi_144", {}, "Xft.dpi: 144\n", 1, 233, 396}),
+    [](const ::testing::TestParamInfo<ScreenScaleCase>& info) { return info.param.name; });
 
 TEST_F(Program, CollapseAndExpandTwiceRestoreHeightAndButtons) {
   PointerAway();

@@ -62,4 +62,18 @@ void MoveWindow(unsigned long id, int x, int y) {
         std::to_string(y) + " 2>/dev/null");
 }
 
+ScopedXResources::ScopedXResources(const std::string& resources) {
+  if (resources.empty()) return;
+  std::string quoted = "'";
+  for (char c : resources) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  quoted += "'";
+  int status = -1;
+  Shell("xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER " + quoted, &status);
+  set_ = status == 0;
+}
+
+ScopedXResources::~ScopedXResources() {
+  if (set_) Shell("xprop -root -remove RESOURCE_MANAGER");
+}
+
 }  // namespace kelvora::testing

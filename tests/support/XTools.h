@@ -28,4 +28,18 @@ std::optional<WindowBox> WindowGeometry(unsigned long id);
 // Moves a top-level window so that its client area starts near (x, y).
 void MoveWindow(unsigned long id, int x, int y);
 
+// The X resources programs read when they connect to DISPLAY (the root window's
+// RESOURCE_MANAGER, as xrdb sets them; e.g. "Xft.dpi: 144\n" for large text) while in scope;
+// none after. Empty: nothing is set.
+class ScopedXResources {
+ public:
+  explicit ScopedXResources(const std::string& resources);
+  ~ScopedXResources();
+  ScopedXResources(const ScopedXResources&) = delete;
+  ScopedXResources& operator=(const ScopedXResources&) = delete;
+
+ private:
+  bool set_ = false;
+};
+
 }  // namespace kelvora::testing
