@@ -45,15 +45,18 @@ struct RecordingView : ControllerView {
 
 class ControllerFixture : public PlayFixture {
  protected:
+  explicit ControllerFixture(Point screen = {1920, 1080}) : PlayFixture(screen) {}
+
   void TearDown() override {
     controller_.reset();
     game_.reset();
     PlayFixture::TearDown();
   }
 
-  // The table in a window, and the controller started beside it.
-  void Open(std::uint32_t seed, Rect rect = {100, 50, 1100, 800}) {
-    OpenTable(seed, rect);
+  // The table in a window (drawn at a device scale when given one), and the controller started
+  // beside it.
+  void Open(std::uint32_t seed, Rect rect = {100, 50, 1100, 800}, TableScale drawn = {}) {
+    OpenTable(seed, rect, {60, 90}, {}, drawn);
     screen_.reset();  // the controller's game access holds the one GameScreen
     desk_.Random().Seed(seed);
     StartController();

@@ -15,6 +15,10 @@ namespace kelvora {
 // A simulated desktop holding the reference table in one window, with Kelvora's state fresh.
 class PlayFixture : public ::testing::Test {
  protected:
+  // A desktop of 1920 x 1080 screen pixels unless a fixture asks for another (a page drawn at
+  // scale 2 needs a larger screen).
+  explicit PlayFixture(Point screen = {1920, 1080}) : desk_(screen.x, screen.y) {}
+
   void SetUp() override {
     ResetScreenState();
     ASSERT_TRUE(WaitForSearch());
@@ -36,9 +40,9 @@ class PlayFixture : public ::testing::Test {
   }
 
   void OpenTable(std::uint32_t seed, Rect rect = {100, 50, 1100, 800}, Point offset = {60, 90},
-                 marivo::RuleOptions options = {}) {
-    table_ =
-        std::make_unique<TableWindow>(desk_, seed, rect, offset, "Marivo", "marivo-table", options);
+                 marivo::RuleOptions options = {}, TableScale drawn = {}) {
+    table_ = std::make_unique<TableWindow>(desk_, seed, rect, offset, "Marivo", "marivo-table",
+                                           options, drawn);
     desk_.SetForeground(table_->Id());
     screen_ = std::make_unique<GameScreen>();
   }
