@@ -8,6 +8,12 @@ const std::string* HttpRequest::Header(const std::string& name) const {
   return nullptr;
 }
 
+const std::string* HttpRequest::Param(const std::string& name) const {
+  for (const auto& [key, value] : query)
+    if (key == name) return &value;
+  return nullptr;
+}
+
 const char* ReasonPhrase(int status) {
   switch (status) {
     case 200:

@@ -16,10 +16,13 @@ inline constexpr std::size_t kMaxTargetBytes = 1024;
 struct HttpRequest {
   std::string method;
   std::string path;                                          // without the query string
+  std::vector<std::pair<std::string, std::string>> query;    // its parameters, decoded
   std::vector<std::pair<std::string, std::string>> headers;  // names in lower case
   std::string body;
   // The value of header name (lower case), or nullptr.
   const std::string* Header(const std::string& name) const;
+  // The value of the query parameter name (its first), or nullptr.
+  const std::string* Param(const std::string& name) const;
 };
 
 struct HttpResponse {

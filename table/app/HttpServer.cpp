@@ -191,6 +191,7 @@ bool HttpServer::Start(int port, std::string* error) {
     HttpRequest request;
     request.method = req.method;
     request.path = req.path;
+    for (const auto& [name, value] : req.params) request.query.emplace_back(name, value);
     request.headers = LowerHeaders(req.headers);
     request.body = req.body;
     const HttpResponse response = handler_(request);

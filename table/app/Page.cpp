@@ -1,11 +1,16 @@
 // The page the server hands to a browser: one canvas at the top-left with a fixed 8-pixel
 // margin, drawn 1:1 from raw RGBA frames (no smoothing, no scaling: the canvas' CSS size is its
-// pixel size), clicks and mouse moves sent back in canvas pixels.
+// pixel size), clicks and mouse moves sent back in canvas pixels. On a screen with a device
+// scale the browser draws the canvas larger: pixelated, or with its default smoothing.
 #include "table/app/TableSite.h"
 
 namespace marivo::app {
 
-const std::string& TablePageHtml() {
+namespace {
+
+constexpr const char* kRenderingMark = "@RENDERING@";
+
+const std::string& PageTemplate() {
   static const std::string page = R"html(<!DOCTYPE html>
 <html lang="en">
 <head>
@@ -14,7 +19,7 @@ const std::string& TablePageHtml() {
 <style>
 html, body { margin: 0; padding: 0; background: #e4e6eb; overflow: hidden; }
 #game { position: absolute; left: 8px; top: 8px; display: block; cursor: pointer;
-        image-rendering: pixelated; image-rendering: crisp-edges;
+        @RENDERING@
         user-select: none; -webkit-user-select: none; }
 </style>
 </head>
@@ -114,6 +119,21 @@ loadFrame();
 </html>
 )html";
   return page;
+}
+
+std::string WithRendering(const char* rendering) {
+  std::string page = PageTemplate();
+  page.replace(page.find(kRenderingMark), std::string(kRenderingMark).size(), rendering);
+  return page;
+}
+
+}  // namespace
+
+const std::string& TablePageHtml(bool smoothed) {
+  static const std::string pixelated =
+      WithRendering("image-rendering: pixelated; image-rendering: crisp-edges;");
+  static const std::string smooth = WithRendering("image-rendering: auto;");
+  return smoothed ? smooth : pixelated;
 }
 
 }  // namespace marivo::app

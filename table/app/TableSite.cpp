@@ -52,7 +52,8 @@ HttpResponse HandleTableRequest(GameHost& host, const HttpRequest& request, Site
   if (path == "/") {
     HttpResponse r;
     r.contentType = "text/html; charset=utf-8";
-    r.body = TablePageHtml();
+    const std::string* smooth = request.Param("smooth");
+    r.body = TablePageHtml(smooth && *smooth == "1");
     return r;
   }
   if (path == "/frame") {

@@ -1,6 +1,7 @@
 #pragma once
 // What the table's server answers, path by path:
-//   GET  /         the page that shows the game in a canvas (full site only)
+//   GET  /         the page that shows the game in a canvas (full site only); with ?smooth=1
+//                  a scaled screen draws the canvas with the browser's default smoothing
 //   GET  /state    the game's state as JSON
 //   GET  /frame    the game area as raw RGBA (headers X-Width, X-Height, X-Version)
 //   GET  /version  the number of the picture now shown, as text
@@ -22,7 +23,8 @@ HttpResponse HandleTableRequest(GameHost& host, const HttpRequest& request, Site
 // Reads {"x": int, "y": int} (other number-valued keys are ignored); nothing when malformed.
 std::optional<AreaPoint> ParsePointJson(const std::string& body);
 
-// The page's HTML.
-const std::string& TablePageHtml();
+// The page's HTML. On a screen with a device scale the canvas is drawn pixelated (each screen
+// pixel the canvas pixel under it), or smoothed as browsers draw images by default.
+const std::string& TablePageHtml(bool smoothed = false);
 
 }  // namespace marivo::app

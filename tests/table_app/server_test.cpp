@@ -62,6 +62,27 @@ TEST_F(TableAppServer, ServesPageStateAndClicks) {
   EXPECT_EQ(ParseJson(Http(port_, "GET", "/state").body)->at("kind").get<int>(), kKindLobby);
 }
 
+// The page's canvas on a scaled screen: pixelated by default, the browsers' own smoothing
+// with ?smooth=1 (as real games draw), read from the query the server was sent.
+TEST_F(TableAppServer, PageSmoothingFollowsTheQuery) {
+  struct Row {
+    const char* target;
+    bool smoothed;
+  };
+  for (const Row& row : {Row{"/", false}, Row{"/?smooth=1", true}, Row{"/?smooth=0", false},
+                         Row{"/?other=1&smooth=1", true}, Row{"/?smooth=yes", false}}) {
+    SCOPED_TRACE(row.target);
+    const auto page = Http(port_, "GET", row.target);
+    ASSERT_EQ(page.status, 200);
+    EXPECT_NE(page.body.find("<canvas id=\"game\""), std::string::npos);
+    const bool pixelated = page.body.find("image-rendering: pixelated;") != std::string::npos;
+    const bool smooth = page.body.find("image-rendering: auto;") != std::string::npos;
+    EXPECT_EQ(pixelated, !row.smoothed);
+    EXPECT_EQ(smooth, row.smoothed);
+    EXPECT_EQ(page.body.find("crisp-edges") == std::string::npos, row.smoothed);
+  }
+}
+
 TEST_F(TableAppServer, RefusesForeignAndOversizedRequestsAndCarriesOn) {
   const struct {
     std::string raw;
