@@ -184,7 +184,7 @@ Fit Refine(const DibImage& capture, const ScaledTemplate& t, double scale, std::
   // The natural grid may lie between window pixels, and the whole-pixel place may be one off.
   // A pixelated page matches exactly over a range of grids: the middle of that range is the
   // grid it was drawn on.
-  constexpr int kSteps = 7;  // quarter pixels each way
+  constexpr int kSteps = 14;  // eighth pixels each way
   std::int64_t bestNatural = -1;
   bool bestSmoothed = false;
   std::vector<std::pair<int, int>> ties;
@@ -192,7 +192,7 @@ Fit Refine(const DibImage& capture, const ScaledTemplate& t, double scale, std::
     for (int sy = -kSteps; sy <= kSteps; ++sy)
       for (int sx = -kSteps; sx <= kSteps; ++sx) {
         PageScale p;
-        resample(bx + sx / 4.0, by + sy / 4.0, smoothed, p);  // the anchor's top-left corner
+        resample(bx + sx / 8.0, by + sy / 8.0, smoothed, p);  // the anchor's top-left corner
         if (!patch || Disagreements(*patch, n, 0, 0, tolerance, 0) > 0) continue;
         const std::int64_t d = Difference(*patch, n, 0, 0);
         if (bestNatural >= 0 && d > bestNatural) continue;
@@ -211,9 +211,9 @@ Fit Refine(const DibImage& capture, const ScaledTemplate& t, double scale, std::
   }
   std::sort(xs.begin(), xs.end());
   std::sort(ys.begin(), ys.end());
-  const double half = ties.size() > 1 ? 0.125 : 0.0;
-  const double wx = bx + (xs.front() + xs.back()) / 8.0 + (xs.front() < xs.back() ? half : 0);
-  const double wy = by + (ys.front() + ys.back()) / 8.0 + (ys.front() < ys.back() ? half : 0);
+  const double half = ties.size() > 1 ? 0.0625 : 0.0;
+  const double wx = bx + (xs.front() + xs.back()) / 16.0 + (xs.front() < xs.back() ? half : 0);
+  const double wy = by + (ys.front() + ys.back()) / 16.0 + (ys.front() < ys.back() ? half : 0);
   const auto tx = static_cast<std::int32_t>(std::round(wx / scale));
   const auto ty = static_cast<std::int32_t>(std::round(wy / scale));
   page = PageScale{scale, wx - tx * scale, wy - ty * scale, bestSmoothed};

@@ -73,11 +73,6 @@ class ScaledReadingTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ScaledReadingTest, ReadsAsAtNaturalSize) {
   const auto [scale, smoothed, screen] = GetParam();
-  // Known gap: at 1.25 pixelated the grids that draw the anchor exactly span a quarter of a
-  // window pixel, and the quarter-pixel search of the grid lands on the edge of that span, where
-  // the title's PLAY button no longer matches.
-  if (scale == 1.25 && !smoothed && screen == Screen::Title)
-    GTEST_SKIP() << "the grid at 1.25 pixelated is found only to a quarter pixel";
   const auto& [seed, truth] = SeedShowing(screen);
   ASSERT_NE(seed, 0u) << "no seed shows " << Name(screen);
   const marivo::app::Capture natural = Render(seed);
