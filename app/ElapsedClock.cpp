@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
+#include "platform/UtcTime.h"
+
 namespace kelvora {
 
 std::int64_t SecondsBetween(const std::tm& from, const std::tm& to) {
-  std::tm a = from;
-  std::tm b = to;
   // Both as UTC: the difference of the calendar fields, whatever the time zone.
-  return static_cast<std::int64_t>(timegm(&b)) - static_cast<std::int64_t>(timegm(&a));
+  return UtcSeconds(to) - UtcSeconds(from);
 }
 
 std::string FormatElapsed(std::int64_t seconds) {

@@ -18,8 +18,13 @@ endfunction()
 # test skipped exits 77, reported as skipped (a failure when KELVORA_REQUIRE_ALL=1).
 # Every test executable of the labels unit and sim is listed in the global property
 # KELVORA_UNIT_SIM_TESTS (built together by the target kelvora_unit_sim_tests).
+# The Windows build makes only the unit and sim tests: realx and browser need an X server of
+# their own and the programs for Linux.
 function(kelvora_add_test name)
   cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(WIN32 AND NOT (T_LABEL STREQUAL "unit" OR T_LABEL STREQUAL "sim"))
+    return()
+  endif()
   add_executable(${name} ${T_SOURCES})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 600)
@@ -36,12 +41,19 @@ function(kelvora_add_test name)
 endfunction()
 
 # kelvora_level_library(name [USES lib...]): the static library of one level folder, made of
-# the folder's *.cpp and linking only the lower libraries it may use. Beside it, the executable
+# the folder's *.cpp and linking only the lower libraries it may use. A piece that differs by
+# system is a pair of files beside each other, <Name>Posix.cpp and <Name>Win32.cpp: the Windows
+# build takes the Win32 one, every other build the Posix one. Beside the library, the executable
 # <name>_levelcheck links the whole library with only those libraries: a call from this level
 # into one it may not use is an undefined reference, and the build fails.
 function(kelvora_level_library name)
   cmake_parse_arguments(L "" "" "USES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(WIN32)
+    list(FILTER sources EXCLUDE REGEX "Posix\\.cpp$")
+  else()
+    list(FILTER sources EXCLUDE REGEX "Win32\\.cpp$")
+  endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${L_USES})

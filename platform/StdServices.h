@@ -4,7 +4,7 @@
 
 namespace kelvora {
 
-// steady_clock milliseconds (wrapping 32-bit), real sleeps, localtime_r.
+// steady_clock milliseconds (wrapping 32-bit), real sleeps, localtime_r or localtime_s.
 class SteadyClock : public ClockService {
  public:
   std::uint32_t TickCount() override;

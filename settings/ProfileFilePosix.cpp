@@ -1,3 +1,4 @@
+// The settings file's reads and atomic replacement on a POSIX system.
 #include "settings/ProfileFile.h"
 
 #include <dirent.h>
@@ -15,8 +16,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-#include "settings/ProfileText.h"
 
 namespace kelvora {
 
@@ -196,8 +195,11 @@ bool ReplaceFileAtomically(const std::string& path, const std::string& text) {
 }
 
 void RemoveStaleTemporaryFiles(const std::string& path) {
-  const std::string folder = FolderOf(path);
-  const std::string prefix = TemporaryPrefix(path);
+  // The temporary files lie beside the file a write really replaces.
+  const std::optional<std::string> target = WriteTarget(path);
+  if (!target) return;
+  const std::string folder = FolderOf(*target);
+  const std::string prefix = TemporaryPrefix(*target);
   DIR* raw = ::opendir(folder.c_str());
   if (!raw) return;
   std::unique_ptr<DIR, int (*)(DIR*)> dir(raw, ::closedir);
@@ -214,31 +216,6 @@ void RemoveStaleTemporaryFiles(const std::string& path) {
     if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) stale.push_back(file);
   }
   for (const std::string& file : stale) ::unlink(file.c_str());
-}
-
-int ProfileGetInt(const std::string& section, const std::string& key, int def,
-                  const std::string& path) {
-  std::string text;
-  if (ReadWholeFile(path, text) != FileRead::Ok) return def;
-  std::optional<std::string> value = ProfileLookup(text, section, key);
-  return value ? ProfileParseInt(*value, def) : def;
-}
-
-std::string ProfileGetString(const std::string& section, const std::string& key,
-                             const std::string& def, const std::string& path) {
-  std::string text;
-  if (ReadWholeFile(path, text) != FileRead::Ok) return def;
-  return ProfileLookup(text, section, key).value_or(def);
-}
-
-bool ProfileWriteString(const std::string& section, const std::string& key,
-                        const std::string& value, const std::string& path) {
-  std::string text;
-  if (ReadWholeFile(path, text) == FileRead::Failed) return false;
-  if (std::optional<std::string> target = WriteTarget(path)) RemoveStaleTemporaryFiles(*target);
-  std::string updated = ProfileSet(text, section, key, value);
-  if (updated == text) return true;
-  return ReplaceFileAtomically(path, updated);
 }
 
 }  // namespace kelvora

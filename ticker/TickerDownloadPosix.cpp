@@ -1,3 +1,4 @@
+// The ticker file's download through libcurl (OpenSSL for TLS).
 #include "ticker/TickerDownload.h"
 
 #include <curl/curl.h>
@@ -60,13 +61,6 @@ ListPtr Append(ListPtr list, const char* line) {
 }
 
 }  // namespace
-
-std::string TickerUrl(std::string_view makerSite) {
-  while (!makerSite.empty() && makerSite.back() == '/') makerSite.remove_suffix(1);
-  std::string url(makerSite);
-  url += kTickerPath;
-  return url;
-}
 
 void PrepareTickerDownloads() {
   static std::once_flag once;

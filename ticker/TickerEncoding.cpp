@@ -5,7 +5,7 @@
 
 namespace kelvora {
 
-static_assert(sizeof(wchar_t) == 4, "a wide character holds any code point");
+static_assert(sizeof(wchar_t) == 4 || sizeof(wchar_t) == 2, "UTF-32 or UTF-16 wide text");
 
 namespace {
 
@@ -93,6 +93,13 @@ std::wstring DecodeTickerLine(std::string_view utf8) {
   for (std::size_t at = 0; at < utf8.size();) {
     char32_t code = 0;
     if (ReadUtf8(utf8, at, code)) {
+      if (sizeof(wchar_t) == 2 && code > 0xFFFF) {
+        // UTF-16 (Windows): a code point beyond the first plane is a surrogate pair.
+        code -= 0x10000;
+        line += static_cast<wchar_t>(0xD800 + (code >> 10));
+        line += static_cast<wchar_t>(0xDC00 + (code & 0x3FF));
+        continue;
+      }
       line += static_cast<wchar_t>(code);
     } else {
       line += L'\uFFFD';

@@ -5,6 +5,8 @@
 #include <ctime>
 #include <set>
 
+#include "platform/UtcTime.h"
+
 namespace kelvora {
 
 namespace {
@@ -53,7 +55,7 @@ std::int64_t DefaultLocalBase() {
   t.tm_mon = 0;
   t.tm_mday = 5;
   t.tm_hour = 9;
-  return timegm(&t);
+  return static_cast<std::time_t>(UtcSeconds(t));
 }
 
 }  // namespace
@@ -382,17 +384,14 @@ void SimDesktop::RunFor(std::uint32_t ms) {
 }
 
 void SimDesktop::SetLocalTime(const std::tm& now) {
-  std::tm copy = now;
-  localBase_ = timegm(&copy);
+  localBase_ = UtcSeconds(now);
   localBaseMs_ = time_;
 }
 
 std::tm SimDesktop::LocalTime() {
   const std::time_t secs = static_cast<std::time_t>(
       localBase_ + static_cast<std::int64_t>((time_ - localBaseMs_) / 1000));
-  std::tm out{};
-  gmtime_r(&secs, &out);
-  return out;
+  return UtcFields(secs);
 }
 
 // ---- timers ----

@@ -1,0 +1,20 @@
+# What the Windows cross build (cmake/mingw-w64.cmake) takes from the host instead of packages
+# for Windows: GoogleTest built here from Debian's source, and the header-only nlohmann-json
+# through a folder that holds only its headers, so the host's /usr/include stays off the cross
+# compiler's path.
+set(KELVORA_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's source (Debian: googletest)")
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(${KELVORA_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+# Warnings in GoogleTest's own code are not ours to stop the build. Its targets come with the
+# names GTest::gtest, GTest::gmock, ... that the tests link.
+foreach(lib gtest gtest_main gmock gmock_main)
+  target_compile_options(${lib} PRIVATE -Wno-error)
+endforeach()
+
+set(KELVORA_HOST_INCLUDE /usr/include CACHE PATH "Where the host's header-only libraries lie")
+set(cross_include ${CMAKE_BINARY_DIR}/cross-include)
+file(MAKE_DIRECTORY ${cross_include})
+file(CREATE_LINK ${KELVORA_HOST_INCLUDE}/nlohmann ${cross_include}/nlohmann SYMBOLIC)
+add_library(nlohmann_json INTERFACE)
+target_include_directories(nlohmann_json SYSTEM INTERFACE ${cross_include})
+add_library(nlohmann_json::nlohmann_json ALIAS nlohmann_json)
