@@ -52,6 +52,7 @@ void ScaledSearchPhase(benchmark::State& state, double scale, bool smoothed) {
   ScaledDesk t(scale, smoothed);
   ScopedPlatform scoped(t.desk.AsPlatform());
   ResetScreenState();
+  SeekScaledPages(true);
   GameScreen screen;
   std::int64_t found = 0;
   bool otherScale = false;
@@ -70,6 +71,7 @@ void ScaledSearchPhase(benchmark::State& state, double scale, bool smoothed) {
   state.counters["found_per_sweep"] =
       static_cast<double>(found) / static_cast<double>(state.iterations());
   ResetScreenState();
+  SeekScaledPages(true);
   TheCaptureState() = CaptureState{};
 }
 
@@ -80,15 +82,18 @@ void ScaledReadLocked(benchmark::State& state, double scale, bool smoothed) {
     ScaledDesk natural(1.0, false);
     ScopedPlatform scoped(natural.desk.AsPlatform());
     ResetScreenState();
+    SeekScaledPages(true);
     GameScreen screen;
     for (int i = 0; i < 7 && !TheScreenState().areaLocked; ++i) screen.FindGameArea();
     truth = screen.ReadScreenState().signature;
     ResetScreenState();
+    SeekScaledPages(true);
     TheCaptureState() = CaptureState{};
   }
   ScaledDesk t(scale, smoothed);
   ScopedPlatform scoped(t.desk.AsPlatform());
   ResetScreenState();
+  SeekScaledPages(true);
   GameScreen screen;
   for (int i = 0; i < 7 && !TheScreenState().areaLocked; ++i) screen.FindGameArea();
   std::string signature;
@@ -100,6 +105,7 @@ void ScaledReadLocked(benchmark::State& state, double scale, bool smoothed) {
   if (!TheScreenState().areaLocked) state.SkipWithError("area not found");
   if (signature.empty() || signature != truth) state.SkipWithError("read other than unscaled");
   ResetScreenState();
+  SeekScaledPages(true);
   TheCaptureState() = CaptureState{};
 }
 
@@ -170,6 +176,7 @@ void NoGameSearchPhase(benchmark::State& state, NoGame kind, bool scaledOnly) {
   desk.SetForeground(desk.AddWindow(std::move(w)));
   ScopedPlatform scoped(desk.AsPlatform());
   ResetScreenState();
+  SeekScaledPages(true);
   GameScreen screen;
   bool found = false;
   if (!scaledOnly) {
@@ -192,6 +199,7 @@ void NoGameSearchPhase(benchmark::State& state, NoGame kind, bool scaledOnly) {
   if (found) state.SkipWithError("a game was found where there is none");
   state.counters["phase"] = PerPhase();
   ResetScreenState();
+  SeekScaledPages(true);
   TheCaptureState() = CaptureState{};
 }
 

@@ -154,7 +154,7 @@ bool GameScreen::FindGameArea() {
   bool found = SearchKinds(area);
   PageScale page;
   Point scaledMatch;
-  if (!found && !st.areaLocked && cap.windowCapture &&
+  if (!found && !st.areaLocked && cap.windowCapture && SeekingScaledPages() &&
       FindScaledAnchor(*cap.windowCapture, area, kScaleAnchors, page, scaledMatch)) {
     // The page is drawn scaled: from here on it is read from its natural pixels, resampled
     // from the window's, and the kinds are searched again around the anchor found.

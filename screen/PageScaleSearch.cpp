@@ -2,6 +2,7 @@
 #include "screen/PageScaleSearch.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -268,6 +269,18 @@ bool FindScaledAnchor(const DibImage& capture, const Rect& area,
     }
   }
   return false;
+}
+
+namespace {
+std::atomic<bool> seekScaledPages{false};
+}  // namespace
+
+void SeekScaledPages(bool on) {
+  seekScaledPages.store(on, std::memory_order_relaxed);
+}
+
+bool SeekingScaledPages() {
+  return seekScaledPages.load(std::memory_order_relaxed);
 }
 
 }  // namespace kelvora

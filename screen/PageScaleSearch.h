@@ -19,4 +19,11 @@ bool FindScaledAnchor(const DibImage& capture, const Rect& area,
                       std::span<const AnchorTemplate> anchors, PageScale& page,
                       Point& naturalMatch);
 
+// Whether an unlocked search that finds no anchor at the natural size looks for the page drawn
+// at a device scale. Off until that search is cheap enough to run at every unlocked tick (it
+// costs tens of milliseconds a phase, where the natural search costs one): kelvora-inspect and
+// the tests of scaled pages switch it on.
+void SeekScaledPages(bool on);
+bool SeekingScaledPages();
+
 }  // namespace kelvora

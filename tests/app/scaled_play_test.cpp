@@ -5,6 +5,7 @@
 #include <string>
 
 #include "screen/Capture.h"
+#include "screen/PageScaleSearch.h"
 #include "tests/support/ControllerFixture.h"
 
 namespace kelvora {
@@ -18,7 +19,8 @@ struct ScaledCase {
 // A 4K screen: the page at scale 2 is 1640 x 1300 window pixels.
 class ScaledPlay : public ControllerFixture, public ::testing::WithParamInterface<ScaledCase> {
  protected:
-  ScaledPlay() : ControllerFixture({3840, 2160}) {}
+  ScaledPlay() : ControllerFixture({3840, 2160}) { SeekScaledPages(true); }
+  ~ScaledPlay() override { SeekScaledPages(false); }
 };
 
 TEST_P(ScaledPlay, WholeGamesByTheRules) {

@@ -9,6 +9,7 @@
 #include "platform/sim/SimDesktop.h"
 #include "screen/Capture.h"
 #include "screen/GameScreen.h"
+#include "screen/PageScaleSearch.h"
 #include "screen/TextRecog.h"
 #include "settings/Settings.h"
 
@@ -77,6 +78,8 @@ InspectResult InspectPicture(const DibImage& picture) {
   ScopedPlatform scoped(desk.AsPlatform());
   ResetScreenState();
   ResetLearningState();
+  // A screenshot may show the page drawn at a device scale; one picture may take the time.
+  SeekScaledPages(true);
 
   SimWindow window;
   window.title = "Marivo";
