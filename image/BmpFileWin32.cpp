@@ -10,6 +10,7 @@
 
 #include "image/DibImage.h"
 #include "image/DibImageBMP.h"
+#include "image/WidePath.h"
 
 namespace kelvora {
 
@@ -20,26 +21,11 @@ DibImagePtr FailFile(std::string* error, const char* reason) {
   return nullptr;
 }
 
-// The level below everything has no text helpers to use: platform/WideText.h does the same.
-std::wstring Widen(const std::string& text) {
-  if (text.empty()) return {};
-  const int length = static_cast<int>(text.size());
-  UINT codePage = CP_UTF8;
-  int n = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(), length, nullptr, 0);
-  if (n <= 0) {
-    codePage = CP_ACP;
-    n = MultiByteToWideChar(codePage, 0, text.data(), length, nullptr, 0);
-  }
-  std::wstring out(static_cast<std::size_t>(std::max(n, 0)), L'\0');
-  if (n > 0) MultiByteToWideChar(codePage, 0, text.data(), length, out.data(), n);
-  return out;
-}
-
 }  // namespace
 
 DibImagePtr ReadBmpFile(const std::string& path, std::string* error, std::uint64_t maxBytes) {
   // Only a file on a disk: a pipe or a device in the file's place is never read.
-  HANDLE h = CreateFileW(Widen(path).c_str(), GENERIC_READ,
+  HANDLE h = CreateFileW(WidenFilePath(path).c_str(), GENERIC_READ,
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return FailFile(error, "cannot open file");

@@ -8,14 +8,6 @@ DibIOFile::~DibIOFile() {
   Close();
 }
 
-bool DibIOFile::Open(const char* path, const char* mode) {
-  Close();
-  if (!path || !mode) return false;
-  stream_ = std::fopen(path, mode);
-  owned_ = stream_ != nullptr;
-  return stream_ != nullptr;
-}
-
 bool DibIOFile::Close() {
   bool ok = true;
   if (stream_ && owned_) ok = std::fclose(stream_) == 0;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 namespace kelvora {
 
@@ -47,5 +48,12 @@ class DibIOFile : public DibFile {
   std::FILE* stream_ = nullptr;
   bool owned_ = false;
 };
+
+// A file saved whole is written to a temporary file beside its target first. ReplaceWithFile
+// puts the finished temporary file in the target's place in one step (an existing target is
+// replaced, never left half written); RemoveFile drops a temporary file after a failed save.
+// Paths are UTF-8. DibFilePosix.cpp and DibFileWin32.cpp hold these and DibIOFile::Open.
+bool ReplaceWithFile(const std::string& temp, const std::string& target);
+void RemoveFile(const std::string& path);
 
 }  // namespace kelvora

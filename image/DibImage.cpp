@@ -245,8 +245,8 @@ bool DibImage::SaveToFile(const std::string& path, std::uint32_t imageType) {
   if (!file.Open(temp.c_str(), "wb")) return false;
   bool ok = Encode(&file, imageType);
   ok = file.Close() && ok;
-  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) std::remove(temp.c_str());
+  if (ok && !ReplaceWithFile(temp, path)) ok = false;
+  if (!ok) RemoveFile(temp);
   return ok;
 }
 
