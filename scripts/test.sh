@@ -51,12 +51,12 @@ seq 150 | TSAN_OPTIONS="$TSAN_OPTIONS exitcode=66" xargs -P2 -I{} sh -c \
   "$tsan/bin/engine_exit_check"
 # The ticker's download worker, and the play controller with a search on the engine's thread.
 # Left to the plain and AddressSanitizer runs: the hundred-games run (it only repeats), and the
-# two deferred-move tests, which need a search still running when the step reads it;
-# ThreadSanitizer makes thread creation wait until the thread runs, and a short search is over
-# by then.
+# deferred-move and deferred-hint tests, which need a search still running when the step reads
+# it; ThreadSanitizer makes thread creation wait until the thread runs, and a short search is
+# over by then.
 "$tsan/bin/ticker_download_test" --gtest_brief=1
 "$tsan/bin/app_sim_test" --gtest_brief=1 \
-  --gtest_filter=-ControllerPlay.HundredGamesInARowByTheRules:Controller.DeferredMoveAfterAutoPlayWasSwitchedOffPlaysNothing:Controller.DeferredAnswerIsNotPlayedOnAScreenThatChangedDuringTheSearch
+  --gtest_filter=-ControllerPlay.HundredGamesInARowByTheRules:Controller.DeferredMoveAfterAutoPlayWasSwitchedOffPlaysNothing:Controller.DeferredAnswerIsNotPlayedOnAScreenThatChangedDuringTheSearch:Controller.DeferredHintIsNotShownForAScreenThatChangedDuringTheSearch
 stage "threaded tests under ThreadSanitizer"
 
 "$root/scripts/fuzz.sh" "${KELVORA_FUZZ_SECONDS:-20}"
