@@ -178,12 +178,8 @@ TEST_F(Controller, PlayTimeOverLetsTheGameEndThenStops) {
   ASSERT_TRUE(WaitMonitoring());
   const std::uint64_t on = desk_.ElapsedMs();
   controller_->OnAutoPlay();
-  // Held over the AutoPlay button nothing is clicked, so no click's time passes in between.
-  AddAutoPlayButton();
-  desk_.SetCursor({1550, 920});
-  desk_.SetButtonDown(MouseButton::Left, true);
-  desk_.Advance(static_cast<std::uint32_t>(on + 3599999 - desk_.ElapsedMs()));
-  desk_.PumpMessages();
+  HoldOverAutoPlayButton();
+  JumpTo(on + 3599999);
   EXPECT_TRUE(TheSettings().AlwaysPlayAgain);
   desk_.Advance(1);
   desk_.PumpMessages();
@@ -233,12 +229,8 @@ TEST_F(Controller, PlayTimeOfARunHoldsWhateverTheOptionsSay) {
     ASSERT_TRUE(WaitMonitoring());
     const std::uint64_t on = desk_.ElapsedMs();
     controller_->OnAutoPlay();
-    // Held over the AutoPlay button nothing is clicked, so no click's time passes in between.
-    AddAutoPlayButton();
-    desk_.SetCursor({1550, 920});
-    desk_.SetButtonDown(MouseButton::Left, true);
-    desk_.Advance(static_cast<std::uint32_t>(on + c.chosenAfterMs - desk_.ElapsedMs()));
-    desk_.PumpMessages();
+    HoldOverAutoPlayButton();
+    JumpTo(on + c.chosenAfterMs);
     // OK in the options dialog: the settings as it shows them are written and loaded again.
     SettingsValues chosen = TheSettings();
     chosen.PlayTime = c.playTimeChosen;
@@ -252,8 +244,7 @@ TEST_F(Controller, PlayTimeOfARunHoldsWhateverTheOptionsSay) {
       ASSERT_EQ(desk_.TimerActive(kTimerPlayTime), c.timerLeftMs != 0);
       const std::uint64_t due = desk_.ElapsedMs() + desk_.TimerPeriod(kTimerPlayTime);
       EXPECT_NEAR(static_cast<double>(due), static_cast<double>(on + 3600000), 400.0);
-      desk_.Advance(static_cast<std::uint32_t>(on + 3600000 - desk_.ElapsedMs()));
-      desk_.PumpMessages();
+      JumpTo(on + 3600000);
       EXPECT_TRUE(controller_->PlayTimeIsOver());
     }
     // Play goes on to the end of the game, then stops.

@@ -133,6 +133,18 @@ class ControllerFixture : public PlayFixture {
     view_.autoPlayButton = desk_.AddWindow(std::move(button));
     return view_.autoPlayButton;
   }
+  // The mouse held over Kelvora's AutoPlay button: move execution clicks nothing while a button
+  // is held, and the mouse watch never stops play there, so the clock can jump (JumpTo).
+  void HoldOverAutoPlayButton() {
+    AddAutoPlayButton();
+    desk_.SetCursor({1550, 920});
+    desk_.SetButtonDown(MouseButton::Left, true);
+  }
+  // Moves the desktop's clock to at and fires the timers that fell due.
+  void JumpTo(std::uint64_t at) {
+    desk_.Advance(static_cast<std::uint32_t>(at - desk_.ElapsedMs()));
+    desk_.PumpMessages();
+  }
   // The element the table's rules prescribe now.
   int PrescribedElement() {
     const marivo::Game& g = table_->Game();
