@@ -29,6 +29,6 @@ struct Rect {
 
 // Physical mouse buttons and the keys the program injects or watches.
 enum class MouseButton { Left, Right };
-enum class Key { Control, Zero, Grave };
+enum class Key { Control, Zero, Minus, Grave };
 
 }  // namespace kelvora

@@ -1,10 +1,12 @@
 // Game area location: finds the anchor template of one of the four screen kinds inside the game
 // window, searching one part of the window per call (or the neighbourhood of the last anchor
-// while the area is locked), and resets a browser's page zoom once per new game window.
+// while the area is locked), and resets a browser's page zoom once per new game window (then
+// steps it down where a zoom step undoes the screen's scale).
 #include <iterator>
 
 #include "platform/Desktop.h"
 #include "platform/Platform.h"
+#include "screen/BrowserZoom.h"
 #include "screen/Capture.h"
 #include "screen/GameScreen.h"
 #include "screen/PageScaleSearch.h"
@@ -14,6 +16,8 @@ namespace kelvora {
 namespace {
 
 constexpr std::uint32_t kZoomSettleMs = 3000;
+// How long the page is given to redraw at the reset zoom before its scale is trusted.
+constexpr std::uint32_t kZoomRedrawMs = 1000;
 constexpr std::uint32_t kDark = Rgb(33, 33, 33);
 constexpr std::uint32_t kBlack = Rgb(0, 0, 0);
 constexpr std::uint32_t kOrange = Rgb(255, 150, 0);
@@ -94,12 +98,34 @@ void GameScreen::ResetZoomIfDue() {
   if (!st.zoomResetPending || !pf.windows || pf.windows->Foreground() != gameWindow_) return;
   if (pf.clock->TickCount() - st.settleStart < kZoomSettleMs) return;
   st.zoomResetPending = false;
+  st.zoomResetAt = pf.clock->TickCount();
   if (!IsBrowserFrame(gameWindow_) || !pf.input) return;
   // The browsers' reset-zoom shortcut, Control+0, as four separate key events.
   pf.input->SendKey(Key::Control, true);
   pf.input->SendKey(Key::Zero, true);
   pf.input->SendKey(Key::Zero, false);
   pf.input->SendKey(Key::Control, false);
+}
+
+bool GameScreen::UndoPageScaleIfDue(const PageScale& page) {
+  ScreenState& st = TheScreenState();
+  Platform& pf = ThePlatform();
+  if (!st.zoomOutPending || st.zoomResetPending || !pf.windows || !pf.input ||
+      pf.windows->Foreground() != gameWindow_)
+    return false;
+  if (pf.clock->TickCount() - st.zoomResetAt < kZoomRedrawMs) return false;
+  st.zoomOutPending = false;
+  if (!IsBrowserFrame(gameWindow_)) return false;
+  const int presses =
+      ZoomOutPresses(BrowserKindOfClass(pf.windows->ClassName(gameWindow_)), page.scale);
+  // The browsers' zoom-out shortcut, Control+minus, each press as four separate key events.
+  for (int i = 0; i < presses; ++i) {
+    pf.input->SendKey(Key::Control, true);
+    pf.input->SendKey(Key::Minus, true);
+    pf.input->SendKey(Key::Minus, false);
+    pf.input->SendKey(Key::Control, false);
+  }
+  return presses > 0;
 }
 
 bool GameScreen::FindGameArea() {
@@ -126,6 +152,7 @@ bool GameScreen::FindGameArea() {
   if (gameWindow_ != st.previousWindow) {
     st.areaLocked = false;
     st.zoomResetPending = true;
+    st.zoomOutPending = true;
     st.settleStart = now;
   }
   ResetZoomIfDue();
@@ -162,6 +189,9 @@ bool GameScreen::FindGameArea() {
     capture(nullptr);
     found = SearchKinds(SearchPhaseRect(7, 0, 0, scaledMatch));
   }
+  // A page found scaled in a browser whose zoom can undo the scale is stepped down to its
+  // natural size; the search starts again on the redrawn page.
+  if (found && cap.page.Scaled() && UndoPageScaleIfDue(cap.page)) found = false;
   if (!found) {
     origin_ = {};
     st.areaLocked = false;

@@ -13,6 +13,7 @@
 
 #include "image/DibImage.h"
 #include "platform/Types.h"
+#include "screen/PageScale.h"
 #include "screen/ScreenReading.h"
 #include "screen/ScreenTypes.h"
 #include "screen/TextRecog.h"
@@ -27,6 +28,8 @@ struct ScreenState {
   std::int32_t searchPhase = 0;           // 1..7, the part of the window searched last
   Point lastAnchorPoint;                  // last match point of any anchor template
   bool zoomResetPending = false;          // a new game window waits for its zoom reset
+  bool zoomOutPending = false;            // ... and for the zoom steps that undo a page scale
+  std::uint32_t zoomResetAt = 0;          // tick count when the reset was due and done
   std::uint32_t settleStart = 0;          // tick count when the current window was chosen
   bool settleStarted = false;             // settleStart has been taken
   WindowId previousWindow = kNoWindow;    // game window of the previous FindGameArea
@@ -162,6 +165,11 @@ class GameScreen {
   // the element rectangles and the screen kind.
   bool SearchKinds(const Rect& area);
   void ResetZoomIfDue();
+  // Once per newly chosen browser window, a while after its zoom reset and while it is in
+  // front: when the browser has a zoom step that draws the page found at page.scale at its
+  // natural size, steps down to it with the zoom-out keystroke. True when keys were sent (the
+  // page is being redrawn).
+  bool UndoPageScaleIfDue(const PageScale& page);
   char DetectElement(int element);
   char DetectPlayAgain();
   void FindPickSpots(const Rect& area);

@@ -27,6 +27,11 @@ class TableWindow {
   // Where the game area starts in the page's natural pixels (the window's, at scale 1).
   Point Offset() const { return offset_; }
   const TableScale& Drawn() const { return drawn_; }
+  // Draws the page at another scale from the next paint on (a browser's zoom changed).
+  void SetDrawn(TableScale drawn) {
+    drawn_ = drawn;
+    lastNatural_.reset();  // the last page scaled was scaled otherwise
+  }
   // A slow game: after a click the window keeps showing the screen from before it for ms
   // milliseconds of the desktop's clock (0: at once).
   void SetRepaintDelay(std::uint32_t ms) { repaintDelay_ = ms; }

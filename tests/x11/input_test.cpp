@@ -82,7 +82,7 @@ TEST_F(InputTest, ButtonAndKeyStateFollowWhatWasSent) {
     input.SendButton(b, false);
     EXPECT_TRUE(WaitFor([&] { return !input.IsButtonDown(b); }));
   }
-  for (Key k : {Key::Control, Key::Zero, Key::Grave}) {
+  for (Key k : {Key::Control, Key::Zero, Key::Minus, Key::Grave}) {
     SCOPED_TRACE(static_cast<int>(k));
     EXPECT_FALSE(input.IsKeyDown(k));
     input.SendKey(k, true);
