@@ -10,6 +10,10 @@
 
 #include "screen/Capture.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace kelvora {
 
 namespace {
@@ -33,6 +37,13 @@ struct ScaledTemplate {
   DibImagePtr scaled;       // drawn smoothed at the scale, its grid on the window's
   std::vector<Point> flat;  // every pixel inside a flat patch
   std::vector<Point> keys;  // a few of them, spread
+  // The pixel every place is first tested on: inside a patch of the natural template's most
+  // common colour, whose colour it has exactly at every scale, so that one sweep of the window
+  // for that colour serves all the scales; and the flat pixel of the colour farthest from it,
+  // which rules out the places inside a patch of the key's colour in the window.
+  Point key;
+  Point contrast;
+  bool hasKey = false;
 };
 
 // Natural drawn at scale with bilinear filtering, the grids' corners together.
@@ -92,6 +103,58 @@ std::vector<Point> KeyPixels(const std::vector<Point>& flat) {
   return keys;
 }
 
+std::uint32_t ColourAt(const DibImage& t, Point p) {
+  const std::uint8_t* q = t.TopRow(p.y) + 3 * p.x;
+  return q[0] | (q[1] << 8) | (q[2] << 16);
+}
+
+int Distance(std::uint32_t a, std::uint32_t b) {
+  int d = 0;
+  for (int shift = 0; shift < 24; shift += 8)
+    d = std::max(
+        d, std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)));
+  return d;
+}
+
+// The natural template's most common colour (the first of them in reading order on a tie).
+std::uint32_t CommonColour(const DibImage& t) {
+  std::map<std::uint32_t, int> counts;
+  std::uint32_t best = 0;
+  int most = 0;
+  for (std::int32_t y = 0; y < t.Height(); ++y)
+    for (std::int32_t x = 0; x < t.Width(); ++x) {
+      const std::uint32_t c = ColourAt(t, {x, y});
+      if (++counts[c] > most) {
+        most = counts[c];
+        best = c;
+      }
+    }
+  return best;
+}
+
+// The key and contrast pixels of t (see ScaledTemplate): the key is the flat pixel of exactly
+// colour nearest to the middle of the template.
+void ChooseKey(ScaledTemplate& t, std::uint32_t colour) {
+  const DibImage& s = *t.scaled;
+  std::int64_t nearest = -1;
+  int farthest = -1;
+  for (const Point& p : t.flat) {
+    const std::uint32_t c = ColourAt(s, p);
+    const int d = Distance(c, colour);
+    if (d > farthest) {
+      farthest = d;
+      t.contrast = p;
+    }
+    if (c != colour) continue;
+    const std::int64_t dx = 2 * p.x - s.Width(), dy = 2 * p.y - s.Height();
+    if (nearest < 0 || dx * dx + dy * dy < nearest) {
+      nearest = dx * dx + dy * dy;
+      t.key = p;
+      t.hasKey = true;
+    }
+  }
+}
+
 const ScaledTemplate& TemplateAt(int id, double scale) {
   static std::map<std::pair<int, std::int64_t>, ScaledTemplate> cache;
   const auto key = std::pair{id, std::llround(scale * 1000)};
@@ -102,8 +165,56 @@ const ScaledTemplate& TemplateAt(int id, double scale) {
     t.scaled = DrawScaled(*t.natural, scale);
     if (t.scaled) t.flat = FlatPixels(*t.scaled);
     t.keys = KeyPixels(t.flat);
+    if (t.scaled) ChooseKey(t, CommonColour(*t.natural));
   }
   return cache.emplace(key, std::move(t)).first->second;
+}
+
+// Every pixel of rows top..bottom, columns left..right of picture (inside it) within tolerance
+// of colour (0x00RRGGBB as stored: blue in the low byte), in reading order: the pixel test of
+// the natural search's filter, sixteen pixels a step.
+void FindColour(const DibImage& picture, const Rect& in, std::uint32_t colour, int tolerance,
+                std::vector<Point>& hits) {
+  const std::uint8_t cb = colour & 0xff, cg = (colour >> 8) & 0xff, cr = (colour >> 16) & 0xff;
+  const auto near = [&](const std::uint8_t* p) {
+    return std::abs(p[0] - cb) <= tolerance && std::abs(p[1] - cg) <= tolerance &&
+           std::abs(p[2] - cr) <= tolerance;
+  };
+#ifdef __SSE2__
+  const std::uint8_t pattern[18] = {cb, cg, cr, cb, cg, cr, cb, cg, cr,
+                                    cb, cg, cr, cb, cg, cr, cb, cg, cr};
+  const __m128i limit = _mm_set1_epi8(static_cast<char>(std::clamp(tolerance, 0, 255)));
+  __m128i lo[3], hi[3];
+  for (int phase = 0; phase < 3; ++phase) {
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern + phase));
+    lo[phase] = _mm_subs_epu8(p, limit);
+    hi[phase] = _mm_adds_epu8(p, limit);
+  }
+  const auto within = [](const std::uint8_t* at, __m128i l, __m128i h) -> std::uint64_t {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i clamped = _mm_max_epu8(_mm_min_epu8(v, h), l);
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(clamped, v)));
+  };
+  constexpr std::uint64_t kPixelStarts = 0x249249249249ull;
+#endif
+  for (std::int32_t y = in.top; y <= in.bottom; ++y) {
+    const std::uint8_t* row = picture.TopRow(y);
+    std::int32_t x = in.left;
+#ifdef __SSE2__
+    for (; x + 15 <= in.right; x += 16) {
+      const std::uint8_t* at = row + static_cast<std::ptrdiff_t>(x) * 3;
+      const std::uint64_t bytes = within(at, lo[0], hi[0]) | (within(at + 16, lo[1], hi[1]) << 16) |
+                                  (within(at + 32, lo[2], hi[2]) << 32);
+      std::uint64_t pass = bytes & (bytes >> 1) & (bytes >> 2) & kPixelStarts;
+      while (pass) {
+        hits.push_back({x + __builtin_ctzll(pass) / 3, y});
+        pass &= pass - 1;
+      }
+    }
+#endif
+    for (; x <= in.right; ++x)
+      if (near(row + static_cast<std::ptrdiff_t>(x) * 3)) hits.push_back({x, y});
+  }
 }
 
 bool Near(const std::uint8_t* a, const std::uint8_t* b, int tolerance) {
@@ -232,6 +343,20 @@ bool FindScaledAnchor(const DibImage& capture, const Rect& area,
                 std::min(area.right, capture.Width() - 1),
                 std::min(area.bottom, capture.Height() - 1)};
   std::vector<std::pair<Point, double>> refined;  // places tried, with their scale
+  // The window's pixels of each key colour and tolerance, swept once for every scale.
+  struct Sweep {
+    std::uint32_t colour;
+    int tolerance;
+    std::vector<Point> hits;
+  };
+  std::vector<Sweep> sweeps;
+  const auto pixelsOf = [&](std::uint32_t colour, int tolerance) -> const std::vector<Point>& {
+    for (const Sweep& w : sweeps)
+      if (w.colour == colour && w.tolerance == tolerance) return w.hits;
+    sweeps.push_back({colour, tolerance, {}});
+    FindColour(capture, in, colour, tolerance, sweeps.back().hits);
+    return sweeps.back().hits;
+  };
   for (const double scale : kPageScales) {
     for (const AnchorTemplate& a : anchors) {
       const ScaledTemplate& t = TemplateAt(a.id, scale);
@@ -239,33 +364,51 @@ bool FindScaledAnchor(const DibImage& capture, const Rect& area,
       const DibImage& s = *t.scaled;
       const int coarse = a.tolerance + kCoarseSlack;
       const int allowed = s.Width() * s.Height() / kEdgeShare;
+      const std::int32_t lastX = in.right - s.Width() + 1, lastY = in.bottom - s.Height() + 1;
+      if (lastX < in.left || lastY < in.top) continue;
       int looks = 0, refinements = 0;
+      const auto agrees = [&](std::int32_t x, std::int32_t y, const std::vector<Point>& pixels,
+                              int tolerance) {
+        for (const Point& k : pixels)
+          if (!Near(capture.TopRow(y + k.y) + 3 * (x + k.x), s.TopRow(k.y) + 3 * k.x, tolerance))
+            return false;
+        return true;
+      };
+      // Whether the place at (x, y) is the anchor's, page and naturalMatch set; enough when no
+      // further place of this anchor at this scale is looked at.
       bool enough = false;
-      for (std::int32_t y = in.top; y + s.Height() - 1 <= in.bottom && !enough; ++y) {
-        for (std::int32_t x = in.left; x + s.Width() - 1 <= in.right; ++x) {
-          const auto agrees = [&](const std::vector<Point>& pixels, int tolerance) {
-            for (const Point& k : pixels)
-              if (!Near(capture.TopRow(y + k.y) + 3 * (x + k.x), s.TopRow(k.y) + 3 * k.x,
-                        tolerance))
-                return false;
-            return true;
-          };
-          if (!agrees(t.keys, a.tolerance) || !agrees(t.flat, coarse) ||
-              Disagreements(capture, s, x, y, coarse, allowed) > allowed)
-            continue;
-          // The natural test looked up to two pixels around a place already.
-          if (std::any_of(refined.begin(), refined.end(), [&](const auto& r) {
-                return r.second == scale && std::abs(r.first.x - x) <= 2 &&
-                       std::abs(r.first.y - y) <= 2;
-              }))
-            continue;
-          const Fit fit = Refine(capture, t, scale, x, y, a.tolerance, page, naturalMatch);
-          if (fit == Fit::Found) return true;
-          refined.push_back({{x, y}, scale});
-          enough = ++looks >= kMaxLooks || (fit == Fit::NoGrid && ++refinements >= kMaxRefinements);
+      const auto found = [&](std::int32_t x, std::int32_t y) {
+        if (!agrees(x, y, t.keys, a.tolerance) || !agrees(x, y, t.flat, coarse) ||
+            Disagreements(capture, s, x, y, coarse, allowed) > allowed)
+          return false;
+        // The natural test looked up to two pixels around a place already.
+        if (std::any_of(refined.begin(), refined.end(), [&](const auto& r) {
+              return r.second == scale && std::abs(r.first.x - x) <= 2 &&
+                     std::abs(r.first.y - y) <= 2;
+            }))
+          return false;
+        const Fit fit = Refine(capture, t, scale, x, y, a.tolerance, page, naturalMatch);
+        if (fit == Fit::Found) return true;
+        refined.push_back({{x, y}, scale});
+        enough = ++looks >= kMaxLooks || (fit == Fit::NoGrid && ++refinements >= kMaxRefinements);
+        return false;
+      };
+      if (t.hasKey) {
+        // Only the places whose key pixel has its colour, in reading order as swept.
+        const Point key = t.key, far = t.contrast;
+        const std::uint8_t* farColour = s.TopRow(far.y) + 3 * far.x;
+        for (const Point& hit : pixelsOf(ColourAt(s, key), a.tolerance)) {
+          const std::int32_t x = hit.x - key.x, y = hit.y - key.y;
+          if (x < in.left || y < in.top || x > lastX || y > lastY) continue;
+          if (!Near(capture.TopRow(y + far.y) + 3 * (x + far.x), farColour, coarse)) continue;
+          if (found(x, y)) return true;
           if (enough) break;
         }
+        continue;
       }
+      for (std::int32_t y = in.top; y <= lastY && !enough; ++y)
+        for (std::int32_t x = in.left; x <= lastX && !enough; ++x)
+          if (found(x, y)) return true;
     }
   }
   return false;
