@@ -9,9 +9,10 @@ namespace kelvora {
 
 namespace {
 
-// The zoom levels below 100 %, in the order the zoom-out keystroke steps through them.
+// The zoom levels below 100 %, in the order the zoom-out keystroke steps through them
+// (Chromium's thirds exact; Firefox's by tenths, as its current releases have them).
 constexpr double kChromiumSteps[] = {0.9, 0.8, 0.75, 2.0 / 3.0, 0.5, 1.0 / 3.0, 0.25};
-constexpr double kFirefoxSteps[] = {0.9, 0.8, 0.67, 0.5, 0.3};
+constexpr double kFirefoxSteps[] = {0.9, 0.8, 0.7, 0.6, 0.5, 0.4, 0.3, 0.2};
 
 // How far scale x zoom may lie from 1 and still draw one window pixel per page pixel.
 constexpr double kExact = 1e-3;

@@ -45,8 +45,8 @@ TEST(ZoomOutPresses, OnlyAStepThatDrawsOnePixelPerPagePixel) {
     double scale;
     int presses;
   } cases[] = {
-      // The screen scales: 80 % at 125 %, 67 % at 150 % (two thirds in Chromium, 0.67 in
-      // Firefox, which draws 1.005), 50 % at 200 %; no step undoes 175 %.
+      // The screen scales: 80 % at 125 %, 67 % at 150 % (two thirds: Chromium only, Firefox
+      // steps by tenths), 50 % at 200 %; no step undoes 175 %.
       {BrowserKind::Chromium, 1.25, 2},
       {BrowserKind::Chromium, 1.5, 4},
       {BrowserKind::Chromium, 1.75, 0},
@@ -54,7 +54,7 @@ TEST(ZoomOutPresses, OnlyAStepThatDrawsOnePixelPerPagePixel) {
       {BrowserKind::Firefox, 1.25, 2},
       {BrowserKind::Firefox, 1.5, 0},
       {BrowserKind::Firefox, 1.75, 0},
-      {BrowserKind::Firefox, 2.0, 4},
+      {BrowserKind::Firefox, 2.0, 5},
       // The natural size needs nothing; a scale just off a step is not undone.
       {BrowserKind::Chromium, 1.0, 0},
       {BrowserKind::Firefox, 1.0, 0},
@@ -65,9 +65,12 @@ TEST(ZoomOutPresses, OnlyAStepThatDrawsOnePixelPerPagePixel) {
       {BrowserKind::Firefox, 1.0 / 0.9, 1},
       {BrowserKind::Chromium, 4.0 / 3.0, 3},
       {BrowserKind::Firefox, 4.0 / 3.0, 0},
+      {BrowserKind::Chromium, 1.0 / 0.6, 0},
+      {BrowserKind::Firefox, 1.0 / 0.6, 4},
       {BrowserKind::Chromium, 3.0, 6},
       {BrowserKind::Chromium, 4.0, 7},
-      {BrowserKind::Firefox, 1.0 / 0.3, 5},
+      {BrowserKind::Firefox, 1.0 / 0.3, 7},
+      {BrowserKind::Firefox, 5.0, 8},
       // Not a browser whose steps are known.
       {BrowserKind::Other, 2.0, 0},
   };
@@ -84,7 +87,7 @@ struct SimBrowser {
   std::vector<double> levelsDown;  // below 100 %, highest first
 };
 const SimBrowser kChromium{"Chromium", {0.9, 0.8, 0.75, 2.0 / 3.0, 0.5, 1.0 / 3.0, 0.25}};
-const SimBrowser kFirefox{"firefox-esr", {0.9, 0.8, 0.67, 0.5, 0.3}};
+const SimBrowser kFirefox{"firefox-esr", {0.9, 0.8, 0.7, 0.6, 0.5, 0.4, 0.3, 0.2}};
 const SimBrowser kNoBrowser{"marivo-table", {}};
 
 struct ZoomCase {
@@ -197,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(Browsers, BrowserZoomTest,
                                            ZoomCase{&kChromium, 2.0, false, 5, 1.0},
                                            ZoomCase{&kFirefox, 1.25, true, 2, 1.0},
                                            ZoomCase{&kFirefox, 1.5, false, 0, 1.5},
-                                           ZoomCase{&kFirefox, 2.0, true, 4, 1.0},
+                                           ZoomCase{&kFirefox, 2.0, true, 5, 1.0},
                                            ZoomCase{&kNoBrowser, 1.25, false, 0, 1.25}),
                          CaseName);
 
