@@ -27,6 +27,7 @@
 #include "help/AboutDlg.h"
 #include "help/BugReportDlg.h"
 #include "help/HelpUrls.h"
+#include "platform/OpenableUrl.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/x11/X11Desktop.h"
 #include "tests/support/ProcessState.h"
