@@ -18,3 +18,28 @@ file(CREATE_LINK ${KELVORA_HOST_INCLUDE}/nlohmann ${cross_include}/nlohmann SYMB
 add_library(nlohmann_json INTERFACE)
 target_include_directories(nlohmann_json SYSTEM INTERFACE ${cross_include})
 add_library(nlohmann_json::nlohmann_json ALIAS nlohmann_json)
+
+# cpp-httplib, header-only, for the loopback test server: Debian's /usr/include/httplib.h holds
+# only the declarations of its compiled library, so the whole header comes from Debian's source
+# package that scripts/setup-windows.sh unpacks into the cache. Without it the tests that need a
+# web server are not built (KELVORA_HTTPLIB_HEADER empty).
+if(DEFINED ENV{KELVORA_CACHE})
+  set(kelvora_cache $ENV{KELVORA_CACHE})
+elseif(DEFINED ENV{XDG_CACHE_HOME})
+  set(kelvora_cache $ENV{XDG_CACHE_HOME}/kelvora)
+else()
+  set(kelvora_cache $ENV{HOME}/.cache/kelvora)
+endif()
+file(GLOB httplib_headers ${kelvora_cache}/src/cpp-httplib-*/httplib.h)
+list(SORT httplib_headers)
+list(POP_BACK httplib_headers httplib_header)
+set(KELVORA_HTTPLIB_HEADER "${httplib_header}" CACHE FILEPATH "cpp-httplib's whole header")
+if(KELVORA_HTTPLIB_HEADER)
+  file(CREATE_LINK ${KELVORA_HTTPLIB_HEADER} ${cross_include}/httplib.h SYMBOLIC)
+  add_library(httplib_header INTERFACE)
+  target_include_directories(httplib_header SYSTEM INTERFACE ${cross_include})
+  target_link_libraries(httplib_header INTERFACE ws2_32)
+else()
+  message(STATUS "cpp-httplib's source not in ${kelvora_cache}/src (scripts/setup-windows.sh): "
+                 "the tests that need a web server are not built")
+endif()

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the Windows cross build needs (as root, when missing): MinGW-w64 with POSIX
-# threads, Wine to run the tests, and Debian's wxWidgets 3.2 source package (Debian ships no
-# Windows build of wxWidgets; scripts/wxmsw.sh builds one from it). The source is unpacked into
+# threads, Wine to run the tests, Debian's wxWidgets 3.2 source package (Debian ships no
+# Windows build of wxWidgets; scripts/wxmsw.sh builds one from it) and Debian's cpp-httplib
+# source package (the loopback test server; Debian's own header is cut down to declarations for
+# its compiled library, the source has the whole header-only one). The sources are unpacked into
 # the cache folder, outside the work tree. Prints nothing when everything is in place.
 set -euo pipefail
 cache=${KELVORA_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kelvora}
@@ -42,4 +44,9 @@ mkdir -p "$cache/src"
 if ! compgen -G "$cache/src/wxwidgets3.2-*/configure" >/dev/null; then
   echo "setup-windows: fetching Debian's wxwidgets3.2 source into $cache/src"
   (cd "$cache/src" && apt-get source -qq wxwidgets3.2 >/dev/null)
+fi
+# Debian's cpp-httplib source, once per cache (cmake/WindowsDeps.cmake takes its httplib.h).
+if ! compgen -G "$cache/src/cpp-httplib-*/httplib.h" >/dev/null; then
+  echo "setup-windows: fetching Debian's cpp-httplib source into $cache/src"
+  (cd "$cache/src" && apt-get source -qq cpp-httplib >/dev/null)
 fi

@@ -1,9 +1,11 @@
 #pragma once
 // A key and a self-signed certificate made afresh in memory, for a TLS server on loopback: the
 // certificate is its own authority, so a client trusts it only when told to.
-#include <openssl/types.h>
-
 #include <string>
+
+// OpenSSL's SSL_CTX, named here without its header so that the harness's users on Windows,
+// where the test build has no OpenSSL and no HTTPS server, still read this file.
+struct ssl_ctx_st;
 
 namespace kelvora::testing {
 
@@ -18,6 +20,6 @@ struct TestCertificate {
 TestCertificate MakeTestCertificate(const std::string& host = "127.0.0.1");
 
 // Makes a TLS server's context present tls. False when it cannot be read.
-bool UseTestCertificate(SSL_CTX& context, const TestCertificate& tls);
+bool UseTestCertificate(ssl_ctx_st& context, const TestCertificate& tls);
 
 }  // namespace kelvora::testing

@@ -1,11 +1,9 @@
+// The loopback web server on cpp-httplib (the silent one is SilentServerPosix.cpp and
+// SilentServerWin32.cpp). HTTPS only where cpp-httplib was built with OpenSSL: not in the
+// Windows test build.
 #include "tests/support/WebServer.h"
 
-#include <arpa/inet.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <map>
@@ -29,6 +27,7 @@ WebServer::WebServer() : impl_(std::make_unique<Impl>()) {
   Listen();
 }
 
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
 WebServer::WebServer(const TestCertificate& tls) : impl_(std::make_unique<Impl>()) {
   auto server = std::make_unique<httplib::SSLServer>(
       [&tls](SSL_CTX& context) { return UseTestCertificate(context, tls); });
@@ -37,6 +36,7 @@ WebServer::WebServer(const TestCertificate& tls) : impl_(std::make_unique<Impl>(
   impl_->server = std::move(server);
   Listen();
 }
+#endif
 
 void WebServer::Listen() {
   Impl& impl = *impl_;
@@ -95,31 +95,4 @@ std::string WebServer::LastCacheControl() const {
   std::lock_guard lock(impl_->mutex);
   return impl_->cacheControl;
 }
-
-SilentServer::SilentServer() {
-  fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd_ < 0) return;
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  if (::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd_, 16) != 0 ||
-      ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
-    return;
-  port_ = ntohs(addr.sin_port);
-}
-
-SilentServer::~SilentServer() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-std::string SilentServer::Site(const std::string& scheme) const {
-  return scheme + "://127.0.0.1:" + std::to_string(port_);
-}
-
-bool SilentServer::HasPendingConnection() const {
-  pollfd p{.fd = fd_, .events = POLLIN, .revents = 0};
-  return fd_ >= 0 && ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
-}
-
 }  // namespace kelvora::testing

@@ -1,6 +1,7 @@
 #pragma once
 // A web server on loopback for tests that download: a real HTTP or HTTPS server whose
 // answers the test sets per path, and a server that takes connections but never answers.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,7 +21,8 @@ class WebServer {
  public:
   // Plain HTTP.
   WebServer();
-  // HTTPS with that certificate (a client trusts it only when given it as an authority).
+  // HTTPS with that certificate (a client trusts it only when given it as an authority). Not in
+  // the Windows test build, which has no TLS library for the server.
   explicit WebServer(const TestCertificate& tls);
   ~WebServer();
   WebServer(const WebServer&) = delete;
@@ -57,7 +59,7 @@ class SilentServer {
   bool HasPendingConnection() const;
 
  private:
-  int fd_ = -1;
+  std::intptr_t fd_ = -1;  // the socket (a descriptor, or a Windows SOCKET)
   int port_ = 0;
 };
 
