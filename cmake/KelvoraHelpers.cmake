@@ -11,18 +11,24 @@ function(kelvora_embed_bitmaps target dir)
   target_sources(${target} PRIVATE ${out})
 endfunction()
 
-# kelvora_add_test(name LABEL unit|sim|realx|browser SOURCES ... [LIBS ...] [TIMEOUT s])
+# kelvora_add_test(name LABEL unit|sim|realx|browser|wine SOURCES ... [LIBS ...] [TIMEOUT s])
 # LABEL unit and sim register each test case with CTest (a case that calls GTEST_SKIP is
 # reported as skipped); realx and browser register the binary as one test, since those start a
 # display of their own once per process, and link kelvora_whole_binary_main: a binary in which a
 # test skipped exits 77, reported as skipped (a failure when KELVORA_REQUIRE_ALL=1).
+# LABEL wine (Windows build only) is the same whole-binary test for real Win32 windows: it runs
+# under Wine on a private Xvfb display that scripts/wine-xvfb-run.sh starts for the one Wine
+# start of the binary, and exits 77 (skipped) when there is no Xvfb.
 # Every test executable of the labels unit and sim is listed in the global property
 # KELVORA_UNIT_SIM_TESTS (built together by the target kelvora_unit_sim_tests).
-# The Windows build makes only the unit and sim tests: realx and browser need an X server of
-# their own and the programs for Linux.
+# The Windows build makes the unit, sim and wine tests: realx and browser need an X server of
+# their own and the programs for Linux; the Linux build makes no wine test.
 function(kelvora_add_test name)
   cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
-  if(WIN32 AND NOT (T_LABEL STREQUAL "unit" OR T_LABEL STREQUAL "sim"))
+  if(WIN32 AND NOT (T_LABEL STREQUAL "unit" OR T_LABEL STREQUAL "sim" OR T_LABEL STREQUAL "wine"))
+    return()
+  endif()
+  if(NOT WIN32 AND T_LABEL STREQUAL "wine")
     return()
   endif()
   add_executable(${name} ${T_SOURCES})
@@ -33,6 +39,13 @@ function(kelvora_add_test name)
     target_link_libraries(${name} PRIVATE kelvora_core GTest::gtest GTest::gtest_main GTest::gmock ${T_LIBS})
     gtest_discover_tests(${name} PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT} DISCOVERY_TIMEOUT 60)
     set_property(GLOBAL APPEND PROPERTY KELVORA_UNIT_SIM_TESTS ${name})
+  elseif(T_LABEL STREQUAL "wine")
+    # The whole-binary main compiled in (the Windows harness has no library of it).
+    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/WholeBinaryMain.cpp)
+    target_link_libraries(${name} PRIVATE kelvora_core GTest::gtest GTest::gmock ${T_LIBS})
+    add_test(NAME ${name}
+             COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-xvfb-run.sh $<TARGET_FILE:${name}>)
+    set_tests_properties(${name} PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT} SKIP_RETURN_CODE 77)
   else()
     target_link_libraries(${name} PRIVATE kelvora_core GTest::gtest kelvora_whole_binary_main GTest::gmock ${T_LIBS})
     add_test(NAME ${name} COMMAND ${name})

@@ -46,7 +46,10 @@ bool WritableFile(const std::string& path) {
   if (h == INVALID_HANDLE_VALUE) return false;
   CloseHandle(h);
   const DWORD attributes = GetFileAttributesW(WidenPath(path).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+  // A read-only file counts as one that may not be written, also where the open above is let
+  // through regardless (an administrator's rights; Wine run as root).
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY));
 }
 
 bool Portable(const std::string& exeDir) {

@@ -1,0 +1,133 @@
+#include "platform/win32/Win32Screen.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "platform/win32/VirtualScreen.h"
+
+namespace kelvora::win32 {
+
+namespace {
+
+std::size_t RowBytes(int width) {
+  return (std::size_t(width) * 3 + 3) & ~std::size_t(3);
+}
+
+}  // namespace
+
+Win32Screen::Win32Screen() = default;
+
+Win32Screen::~Win32Screen() {
+  DropSection();
+}
+
+void Win32Screen::DropSection() {
+  selected_.reset();  // the section leaves the context before it is deleted
+  section_.Reset();
+  bits_ = nullptr;
+  sectionWidth_ = sectionHeight_ = 0;
+}
+
+bool Win32Screen::FitSection(int width, int height) {
+  if (bits_ && width == sectionWidth_ && height == sectionHeight_) return true;
+  DropSection();
+  if (!memory_.Get()) return false;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;  // positive: bottom row first, as DibImage keeps them
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  section_.Reset(CreateDIBSection(memory_.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!section_.Get() || !bits) {
+    DropSection();
+    return false;
+  }
+  selected_ = std::make_unique<Selection>(memory_.Get(), section_.Get());
+  if (!selected_->Ok()) {
+    DropSection();
+    return false;
+  }
+  bits_ = bits;
+  sectionWidth_ = width;
+  sectionHeight_ = height;
+  return true;
+}
+
+std::int32_t Win32Screen::ScreenWidth() {
+  return CurrentVirtualScreen().width;
+}
+
+std::int32_t Win32Screen::ScreenHeight() {
+  return CurrentVirtualScreen().height;
+}
+
+Point Win32Screen::ScreenSize() {
+  const VirtualScreen screen = CurrentVirtualScreen();
+  return {screen.width, screen.height};
+}
+
+DibImagePtr Win32Screen::CaptureScreen(std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                                       std::int32_t y2) {
+  DibImagePtr picture;
+  CaptureScreenInto(x1, y1, x2, y2, picture);
+  return picture;
+}
+
+bool Win32Screen::CaptureScreenInto(std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                                    std::int32_t y2, DibImagePtr& into) {
+  const std::int64_t width = std::int64_t(x2) - x1 + 1, height = std::int64_t(y2) - y1 + 1;
+  if (x2 < x1 || y2 < y1 || width > INT32_MAX || height > INT32_MAX) {
+    into.reset();
+    return false;
+  }
+  const bool reuse =
+      FitPicture(into, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
+  if (!into || into->Empty()) {
+    into.reset();
+    return false;
+  }
+  DibImage& picture = *into;
+  // A reused picture holds the last frame: whatever this capture does not copy reads black.
+  const auto Blacken = [&] {
+    if (reuse) ClearPicture(picture);
+  };
+  const VirtualScreen screen = CurrentVirtualScreen();
+  // The on-screen part, in Kelvora's coordinates; the rest stays black.
+  const std::int64_t cx1 = std::max<std::int64_t>(x1, 0), cy1 = std::max<std::int64_t>(y1, 0);
+  const std::int64_t cx2 = std::min<std::int64_t>(x2, std::int64_t(screen.width) - 1);
+  const std::int64_t cy2 = std::min<std::int64_t>(y2, std::int64_t(screen.height) - 1);
+  if (cx2 < cx1 || cy2 < cy1) {
+    Blacken();
+    return true;
+  }
+  const int w = int(width), h = int(height);
+  if (picture.BytesPerRow() != RowBytes(w) || !FitSection(w, h)) {
+    Blacken();
+    return true;
+  }
+  const bool partial = cx1 != x1 || cy1 != y1 || cx2 != x2 || cy2 != y2;
+  if (partial) std::memset(bits_, 0, RowBytes(w) * std::size_t(h));
+  bool copied = false;
+  {
+    ScreenDc source;
+    if (source.Get()) {
+      // CAPTUREBLT takes layered windows (drawn with transparency) as they show.
+      copied = BitBlt(memory_.Get(), int(cx1 - x1), int(cy1 - y1), int(cx2 - cx1 + 1),
+                      int(cy2 - cy1 + 1), source.Get(), int(cx1) + screen.left,
+                      int(cy1) + screen.top, SRCCOPY | CAPTUREBLT);
+    }
+  }
+  GdiFlush();  // the section's bits are read directly: every drawing into it must be done
+  if (!copied) {
+    Blacken();
+    return true;
+  }
+  std::memcpy(picture.PixelRow(0), bits_, RowBytes(w) * std::size_t(h));
+  return true;
+}
+
+}  // namespace kelvora::win32

@@ -1,0 +1,39 @@
+#pragma once
+// The virtual screen's size and its capture into 24-bit bottom-up pictures: BitBlt from the
+// screen's device context into one DIB section kept from capture to capture (made again only
+// when the size asked for changes), whose rows have DibImage's layout and are copied into the
+// picture at once. The part of a rectangle off the virtual screen reads black.
+#include <memory>
+
+#include "platform/Platform.h"
+#include "platform/win32/Win32Gdi.h"
+
+namespace kelvora::win32 {
+
+class Win32Screen : public ScreenService {
+ public:
+  Win32Screen();
+  ~Win32Screen() override;
+
+  std::int32_t ScreenWidth() override;
+  std::int32_t ScreenHeight() override;
+  Point ScreenSize() override;
+  DibImagePtr CaptureScreen(std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                            std::int32_t y2) override;
+  bool CaptureScreenInto(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                         DibImagePtr& into) override;
+
+ private:
+  // A 24-bit bottom-up section of width x height selected into memory_; false when it cannot
+  // be made.
+  bool FitSection(int width, int height);
+  void DropSection();
+
+  MemoryDc memory_;
+  GdiObject<HBITMAP> section_;
+  std::unique_ptr<Selection> selected_;
+  void* bits_ = nullptr;
+  int sectionWidth_ = 0, sectionHeight_ = 0;
+};
+
+}  // namespace kelvora::win32

@@ -1,0 +1,148 @@
+#include "platform/win32/Win32Windows.h"
+
+#include <string>
+
+#include "platform/WideText.h"
+#include "platform/win32/VirtualScreen.h"
+
+namespace kelvora::win32 {
+
+namespace {
+
+BOOL CALLBACK Collect(HWND window, LPARAM list) {
+  reinterpret_cast<std::vector<WindowId>*>(list)->push_back(ToWindowId(window));
+  return TRUE;
+}
+
+// A window handle that names a window now; nullptr otherwise.
+HWND Live(WindowId id) {
+  const HWND h = ToHwnd(id);
+  return h && IsWindow(h) ? h : nullptr;
+}
+
+}  // namespace
+
+std::vector<WindowId> Win32Windows::TopLevelWindows() {
+  std::vector<WindowId> out;
+  EnumWindows(Collect, reinterpret_cast<LPARAM>(&out));
+  return out;
+}
+
+std::vector<WindowId> Win32Windows::Descendants(WindowId parent) {
+  std::vector<WindowId> out;
+  if (const HWND h = Live(parent)) EnumChildWindows(h, Collect, reinterpret_cast<LPARAM>(&out));
+  return out;
+}
+
+bool Win32Windows::Exists(WindowId w) {
+  return Live(w) != nullptr;
+}
+
+bool Win32Windows::IsVisible(WindowId w) {
+  const HWND h = Live(w);
+  return h && IsWindowVisible(h);
+}
+
+bool Win32Windows::IsMinimised(WindowId w) {
+  const HWND h = Live(w);
+  return h && IsIconic(h);
+}
+
+bool Win32Windows::IsNormalType(WindowId w) {
+  const HWND h = Live(w);
+  if (!h || h == GetDesktopWindow() || h == GetShellWindow()) return false;
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(h, GWL_STYLE));
+  const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(h, GWL_EXSTYLE));
+  if (style & WS_CHILD) return false;
+  if (exStyle & WS_EX_NOACTIVATE) return false;
+  if (exStyle & WS_EX_APPWINDOW) return true;
+  return !(exStyle & WS_EX_TOOLWINDOW) && !GetWindow(h, GW_OWNER);
+}
+
+std::string Win32Windows::Title(WindowId w) {
+  const HWND h = Live(w);
+  if (!h) return {};
+  const int length = GetWindowTextLengthW(h);
+  if (length <= 0) return {};
+  std::wstring text(std::size_t(length) + 1, L'\0');
+  const int n = GetWindowTextW(h, text.data(), length + 1);
+  text.resize(n > 0 ? std::size_t(n) : 0);
+  return NarrowToUtf8(text);
+}
+
+std::string Win32Windows::ClassName(WindowId w) {
+  const HWND h = Live(w);
+  if (!h) return {};
+  wchar_t name[257] = {};  // class names are at most 256 characters
+  const int n = GetClassNameW(h, name, 257);
+  return n > 0 ? NarrowToUtf8(std::wstring(name, std::size_t(n))) : std::string();
+}
+
+bool Win32Windows::GetRect(WindowId w, Rect& rect) {
+  const HWND h = Live(w);
+  RECT r;
+  if (!h || !GetWindowRect(h, &r)) return false;
+  // Windows' right and bottom already lie one past the last pixel.
+  const VirtualScreen screen = CurrentVirtualScreen();
+  rect =
+      Rect{r.left - screen.left, r.top - screen.top, r.right - screen.left, r.bottom - screen.top};
+  return true;
+}
+
+WindowId Win32Windows::Parent(WindowId w) {
+  const HWND h = Live(w);
+  if (!h) return kNoWindow;
+  const HWND parent = GetAncestor(h, GA_PARENT);
+  if (!parent || parent == GetDesktopWindow()) return kNoWindow;
+  return ToWindowId(parent);
+}
+
+WindowId Win32Windows::WindowAtPoint(Point p) {
+  const VirtualScreen screen = CurrentVirtualScreen();
+  const POINT at{p.x + screen.left, p.y + screen.top};
+  HWND h = WindowFromPoint(at);
+  if (!h || h == GetDesktopWindow()) return kNoWindow;
+  // WindowFromPoint stops at a window that says it is transparent there (a static control) or
+  // at a disabled one; go down to the deepest visible child that holds the point.
+  for (int depth = 0; depth < 64; ++depth) {
+    POINT inside = at;
+    ScreenToClient(h, &inside);
+    const HWND child = ChildWindowFromPointEx(h, inside, CWP_SKIPINVISIBLE | CWP_SKIPTRANSPARENT);
+    if (!child || child == h) break;
+    h = child;
+  }
+  return ToWindowId(h);
+}
+
+WindowId Win32Windows::Foreground() {
+  return ToWindowId(GetForegroundWindow());
+}
+
+void Win32Windows::Activate(WindowId w) {
+  const HWND h = Live(w);
+  if (!h) return;
+  // On top of the others first: activation alone leaves the order to the system (Wine keeps
+  // it), and a refused activation still raises the window where the rules allow that.
+  BringWindowToTop(h);
+  if (SetForegroundWindow(h) && GetForegroundWindow() == h) return;
+  const HWND front = GetForegroundWindow();
+  const DWORD frontThread = front ? GetWindowThreadProcessId(front, nullptr) : 0;
+  const DWORD thisThread = GetCurrentThreadId();
+  const bool joined =
+      frontThread && frontThread != thisThread && AttachThreadInput(thisThread, frontThread, TRUE);
+  BringWindowToTop(h);
+  SetForegroundWindow(h);
+  if (joined) AttachThreadInput(thisThread, frontThread, FALSE);
+}
+
+WindowId Win32Windows::Root() {
+  return ToWindowId(GetDesktopWindow());
+}
+
+bool Win32Windows::IsOwnWindow(WindowId w) {
+  const HWND h = Live(w);
+  DWORD process = 0;
+  return h && GetWindowThreadProcessId(h, &process) && process == GetCurrentProcessId();
+}
+
+}  // namespace kelvora::win32
