@@ -1,8 +1,6 @@
 #include "table/app/HttpServer.h"
 
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
@@ -13,6 +11,8 @@
 #include <list>
 #include <mutex>
 #include <vector>
+
+#include "table/app/HttpSocket.h"
 
 namespace marivo::app {
 
@@ -166,12 +166,7 @@ bool HttpServer::Start(int port, std::string* error) {
   server_ = std::make_unique<httplib::Server>();
   slots_ = std::make_shared<Slots>();
   httplib::Server& s = *server_;
-  // SO_REUSEADDR only: the library's default also sets SO_REUSEPORT, which would let a second
-  // server share a port in use.
-  s.set_socket_options([](int sock) {
-    const int yes = 1;
-    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  });
+  SetSocketOptions(s);
   s.set_keep_alive_timeout(options_.idleTimeout.count());
   s.set_read_timeout(options_.readTimeout.count(), 0);
   s.set_write_timeout(5, 0);

@@ -1,4 +1,4 @@
-#include "table/app/X11Window.h"
+#include "table/app/NativeWindow.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -136,10 +136,6 @@ void Redraw(Display* display, ::Window window, GC gc, GameHost& host, WindowStat
   XFlush(display);
 }
 
-AreaPoint ToArea(int x, int y) {
-  return {x - kWindowAreaX, y - kWindowAreaY};
-}
-
 }  // namespace
 
 int RunWindow(GameHost& host) {
@@ -194,7 +190,7 @@ int RunWindow(GameHost& host) {
       case ButtonRelease:
         if (e.xbutton.button == Button1 && s.pressed) {
           s.pressed = false;
-          host.Click(ToArea(e.xbutton.x, e.xbutton.y));
+          host.Click(WindowToArea(e.xbutton.x, e.xbutton.y));
           Redraw(d, w, gc.Get(), host, s);
         }
         break;
@@ -202,11 +198,11 @@ int RunWindow(GameHost& host) {
         // Only the newest position matters.
         while (XCheckTypedWindowEvent(d, w, MotionNotify, &e)) {
         }
-        if (host.Hover(ToArea(e.xmotion.x, e.xmotion.y))) Redraw(d, w, gc.Get(), host, s);
+        if (host.Hover(WindowToArea(e.xmotion.x, e.xmotion.y))) Redraw(d, w, gc.Get(), host, s);
         break;
       }
       case LeaveNotify:
-        if (host.Hover(ToArea(-1000, -1000))) Redraw(d, w, gc.Get(), host, s);
+        if (host.Hover(kMouseGone)) Redraw(d, w, gc.Get(), host, s);
         break;
       case ClientMessage:
         if (static_cast<Atom>(e.xclient.data.l[0]) == deleteWindow) return 0;

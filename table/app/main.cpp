@@ -1,5 +1,4 @@
 // marivo-table: the Marivo reference table as a program (window, server or one capture).
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -8,8 +7,9 @@
 #include "table/app/Capture.h"
 #include "table/app/GameHost.h"
 #include "table/app/HttpServer.h"
+#include "table/app/NativeWindow.h"
+#include "table/app/StopSignal.h"
 #include "table/app/TableSite.h"
-#include "table/app/X11Window.h"
 
 namespace {
 
@@ -38,20 +38,15 @@ bool StartServer(HttpServer& server, int port) {
 }
 
 int Serve(const Args& args) {
-  // The signals that end the server are taken synchronously, before any thread exists, so
-  // that every thread inherits the mask.
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  // The requests that end the server are taken over before any thread exists.
+  CatchStopRequests();
   GameHost host(args.seed, args.options);
   HttpServer server(
       [&host](const HttpRequest& r) { return HandleTableRequest(host, r, SiteScope::kFull); });
   if (!StartServer(server, *args.port)) return 1;
-  int signal = 0;
-  sigwait(&stopSignals, &signal);
+  WaitForStopRequest();
   server.Stop();
+  StopRequestHandled();
   return 0;
 }
 
