@@ -5,6 +5,7 @@
 
 #include "table/app/Args.h"
 #include "table/app/Capture.h"
+#include "table/app/CommandLine.h"
 #include "table/app/GameHost.h"
 #include "table/app/HttpServer.h"
 #include "table/app/NativeWindow.h"
@@ -61,7 +62,7 @@ int Window(const Args& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> words(argv + 1, argv + argc);
+  const std::vector<std::string> words = CommandLineWords(argc, argv);
   std::string error;
   const auto args = ParseArgs(words, &error);
   if (!args) {
