@@ -16,6 +16,8 @@ namespace {
 constexpr std::uint32_t kMarkColour = 0x0000FF00;  // pure green
 // No screen or window of this program comes near this many pixels a side.
 constexpr std::int64_t kMaxSide = 30000;
+// The side of the square tiles of natural pixels a scaled page's capture is resampled in.
+constexpr std::int32_t kTile = 32;
 
 bool SideOk(std::int64_t a, std::int64_t b) {
   const std::int64_t n = b - a + 1;
@@ -113,6 +115,30 @@ bool CaptureScreenRectInto(WindowId window, std::int32_t x1, std::int32_t y1, st
   return Black();
 }
 
+// Before a read of (x1, y1)..(x2, y2) of a scaled page's capture: the tiles it reaches that
+// hold no natural pixels yet are resampled now.
+void ResampleFor(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+  CaptureState& cap = TheCaptureState();
+  if (cap.tileDone.empty() || !cap.windowCapture || !cap.scaledCapture) return;
+  const DibImage& c = *cap.windowCapture;
+  const std::int64_t l = std::max<std::int64_t>(std::int64_t(x1) - cap.origin.x, 0);
+  const std::int64_t t = std::max<std::int64_t>(std::int64_t(y1) - cap.origin.y, 0);
+  const std::int64_t r = std::min<std::int64_t>(std::int64_t(x2) - cap.origin.x, c.Width() - 1);
+  const std::int64_t b = std::min<std::int64_t>(std::int64_t(y2) - cap.origin.y, c.Height() - 1);
+  if (l > r || t > b) return;
+  for (std::int64_t ty = t / kTile; ty <= b / kTile; ++ty)
+    for (std::int64_t tx = l / kTile; tx <= r / kTile; ++tx) {
+      std::uint8_t& done = cap.tileDone[static_cast<std::size_t>(ty * cap.tilesAcross + tx)];
+      if (done) continue;
+      done = 1;
+      ++cap.tilesResampled;
+      const std::int32_t left = cap.origin.x + static_cast<std::int32_t>(tx) * kTile;
+      const std::int32_t top = cap.origin.y + static_cast<std::int32_t>(ty) * kTile;
+      cap.resampler.Resample(*cap.scaledCapture, cap.scaledOrigin,
+                             {left, top, left + kTile - 1, top + kTile - 1}, *cap.windowCapture);
+    }
+}
+
 // Before a read of (x1, y1)..(x2, y2) of the game window from a capture of a part of it: when
 // the rectangle reaches window pixels outside the part, the whole window is captured now.
 void WidenPartFor(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
@@ -186,6 +212,7 @@ DibImagePtr CropCapture(WindowId window, std::int32_t x1, std::int32_t y1, std::
   const WindowId root = RootWindow();
   if (root != kNoWindow && window == root) return CaptureScreenRect(root, x1, y1, x2, y2);
   WidenPartFor(x1, y1, x2, y2);
+  ResampleFor(x1, y1, x2, y2);
   const CaptureState& cap = TheCaptureState();
   const std::int64_t ox = cap.origin.x, oy = cap.origin.y;
   if (x1 - ox < INT32_MIN || y1 - oy < INT32_MIN || x2 - ox > INT32_MAX || y2 - oy > INT32_MAX)
@@ -219,6 +246,7 @@ void CaptureGameWindowAt(WindowId window, const Rect& outer, const Rect* part) {
   CaptureState& cap = TheCaptureState();
   cap.origin = {};
   cap.partOf = kNoWindow;
+  cap.tileDone.clear();  // a capture at the natural size, unless a scaled one is made below
   WindowService* windows = ThePlatform().windows;
   if (!windows || window == kNoWindow) {
     cap.windowCapture.reset();
@@ -246,11 +274,19 @@ void CaptureGameWindowAt(WindowId window, const Rect& outer, const Rect* part) {
                     std::min(c.bottom + kMargin, windowEnd.y)};
     CaptureScreenRectInto(windows->Root(), outer.left + from.left, outer.top + from.top,
                           outer.left + from.right, outer.top + from.bottom, cap.scaledCapture);
-    if (cap.scaledCapture)
-      ResampleToNatural(*cap.scaledCapture, {from.left, from.top}, cap.page, take,
-                        cap.windowCapture);
-    else
+    // The natural pixels are resampled when a read reaches them (ResampleFor).
+    FitPicture(cap.windowCapture, take.right - take.left + 1, take.bottom - take.top + 1);
+    if (cap.scaledCapture && cap.windowCapture) {
+      cap.scaledOrigin = {from.left, from.top};
+      cap.resampler.Prepare(cap.page, take);
+      cap.tilesAcross = (cap.windowCapture->Width() + kTile - 1) / kTile;
+      cap.tileDone.assign(
+          static_cast<std::size_t>(cap.tilesAcross) *
+              static_cast<std::size_t>((cap.windowCapture->Height() + kTile - 1) / kTile),
+          0);
+    } else {
       cap.windowCapture.reset();
+    }
   }
   if (take == Rect{0, 0, end.x, end.y}) return;
   cap.origin = {take.left, take.top};
@@ -274,7 +310,10 @@ bool FindTemplate(WindowId window, const DibImage* templ, Point& point, std::int
                   std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t tolerance) {
   const WindowId root = RootWindow();
   const bool ofRoot = root != kNoWindow && window == root;
-  if (!ofRoot) WidenPartFor(x1, y1, x2, y2);
+  if (!ofRoot) {
+    WidenPartFor(x1, y1, x2, y2);
+    ResampleFor(x1, y1, x2, y2);
+  }
   // A rectangle wholly inside the window capture is searched where it lies: the same pixels as
   // its crop, without the copy.
   const CaptureState& cap = TheCaptureState();

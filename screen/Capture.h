@@ -31,6 +31,14 @@ struct CaptureState {
   // they came from.
   PageScale page;
   DibImagePtr scaledCapture;
+  // Of a scaled page, the natural pixels are resampled a tile at a time, when a read first
+  // reaches the tile: scaledCapture's pixel (0, 0) is window pixel scaledOrigin, and tileDone
+  // tells (tilesAcross a row) which tiles of windowCapture hold their natural pixels yet.
+  Point scaledOrigin;
+  Resampler resampler;
+  std::vector<std::uint8_t> tileDone;
+  std::int32_t tilesAcross = 0;
+  std::uint64_t tilesResampled = 0;  // in all (benchmarks read it)
 };
 CaptureState& TheCaptureState();
 

@@ -86,10 +86,9 @@ Weights SmoothedWeights(double scale, double phase) {
   return w;
 }
 
-// Along one axis: for each natural pixel from..to, the first window pixel it reads and the
-// weights of that pixel and the next ones.
+// Along one axis: for each natural pixel from..to, the first window pixel it reads and (smoothed)
+// the weights of that pixel and the next ones.
 struct AxisTaps {
-  int count = 1;
   std::vector<std::int32_t> first;
   std::vector<Weights> weights;
 };
@@ -97,20 +96,28 @@ struct AxisTaps {
 AxisTaps MakeAxisTaps(std::int32_t from, std::int32_t to, double scale, double base,
                       bool smoothed) {
   AxisTaps a;
-  a.count = smoothed ? kTaps : 1;
-  for (std::int32_t n = from; n <= to; ++n) {
+  const std::size_t n = to >= from ? static_cast<std::size_t>(to - from + 1) : 0;
+  a.first.reserve(n);
+  if (smoothed) a.weights.reserve(n);
+  for (std::int32_t i = from; i <= to; ++i) {
     if (!smoothed) {
       // The window pixel under the natural pixel's centre.
-      a.first.push_back(Floor(base + (n + 0.5) * scale));
-      a.weights.push_back(Weights{1});
+      a.first.push_back(Floor(base + (i + 0.5) * scale));
       continue;
     }
-    const double xc = base + (n + 0.5) * scale - 0.5;
+    const double xc = base + (i + 0.5) * scale - 0.5;
     const double centre = std::round(xc);
     a.first.push_back(static_cast<std::int32_t>(centre) - kTaps / 2);
     a.weights.push_back(SmoothedWeights(scale, xc - centre));
   }
   return a;
+}
+
+// A resampled value as a byte: rounded half away from zero, then clamped.
+std::uint8_t ToByte(float v) {
+  if (v <= 0) return 0;
+  if (v >= 255) return 255;
+  return static_cast<std::uint8_t>(static_cast<double>(v) + 0.5);
 }
 
 }  // namespace
@@ -131,6 +138,110 @@ Point PageScale::NaturalEnd(Point windowEnd) const {
           Floor((windowEnd.y + 1 - baseY) / scale) - 1};
 }
 
+struct Resampler::Taps {
+  PageScale page;
+  Rect natural{0, 0, -1, -1};
+  AxisTaps xs, ys;
+  // Scratch of the last resample, kept for the next: byte offsets of the columns read, and the
+  // window rows resampled across.
+  mutable std::vector<std::int32_t> col;
+  mutable std::vector<float> across;
+};
+
+Resampler::Resampler() : taps_(std::make_unique<Taps>()) {}
+Resampler::~Resampler() = default;
+Resampler::Resampler(Resampler&&) noexcept = default;
+Resampler& Resampler::operator=(Resampler&&) noexcept = default;
+
+void Resampler::Prepare(const PageScale& page, const Rect& natural) {
+  if (!taps_) taps_ = std::make_unique<Taps>();
+  Taps& t = *taps_;
+  if (t.page == page && t.natural == natural && !t.xs.first.empty()) return;
+  t.page = page;
+  t.natural = natural;
+  t.xs = MakeAxisTaps(natural.left, natural.right, page.scale, page.baseX, page.smoothed);
+  t.ys = MakeAxisTaps(natural.top, natural.bottom, page.scale, page.baseY, page.smoothed);
+}
+
+void Resampler::Resample(const DibImage& scaled, Point scaledOrigin, const Rect& part,
+                         DibImage& out) const {
+  if (!taps_ || taps_->xs.first.empty() || taps_->ys.first.empty()) return;
+  const Taps& t = *taps_;
+  const Rect r{std::max(part.left, t.natural.left), std::max(part.top, t.natural.top),
+               std::min(part.right, t.natural.right), std::min(part.bottom, t.natural.bottom)};
+  const std::int32_t w = r.right - r.left + 1, h = r.bottom - r.top + 1;
+  if (w <= 0 || h <= 0 || scaled.Empty() || scaled.BitsPerPixel() != 24) return;
+  const std::size_t x0 = static_cast<std::size_t>(r.left - t.natural.left);
+  const std::size_t y0 = static_cast<std::size_t>(r.top - t.natural.top);
+  const std::int32_t sw = scaled.Width(), sh = scaled.Height();
+  const int count = t.page.smoothed ? kTaps : 1;
+  std::vector<std::int32_t>& col = t.col;
+  col.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(count));
+  for (std::int32_t n = 0; n < w; ++n)
+    for (int k = 0; k < count; ++k)
+      col[static_cast<std::size_t>(n * count + k)] =
+          3 *
+          std::clamp(t.xs.first[x0 + static_cast<std::size_t>(n)] + k - scaledOrigin.x, 0, sw - 1);
+  const std::size_t outX = 3 * x0;
+  if (!t.page.smoothed) {
+    // Pixelated: the window pixel under each natural centre, as it is.
+    for (std::int32_t m = 0; m < h; ++m) {
+      const std::int32_t sy =
+          std::clamp(t.ys.first[y0 + static_cast<std::size_t>(m)] - scaledOrigin.y, 0, sh - 1);
+      const std::uint8_t* src = scaled.TopRow(sy);
+      std::uint8_t* dst = out.TopRow(static_cast<std::int32_t>(y0) + m) + outX;
+      for (std::int32_t n = 0; n < w; ++n, dst += 3) {
+        const std::uint8_t* p = src + col[static_cast<std::size_t>(n)];
+        dst[0] = p[0];
+        dst[1] = p[1];
+        dst[2] = p[2];
+      }
+    }
+    return;
+  }
+  // The window rows the natural rows read, relative to scaled (clamped to it when read).
+  const std::int32_t rowFrom = t.ys.first[y0] - scaledOrigin.y;
+  const std::int32_t rowTo =
+      t.ys.first[y0 + static_cast<std::size_t>(h) - 1] + kTaps - 1 - scaledOrigin.y;
+  const std::int32_t rows = rowTo - rowFrom + 1;
+  const std::size_t stride = static_cast<std::size_t>(w) * 3;
+  std::vector<float>& across = t.across;
+  if (across.size() < static_cast<std::size_t>(rows) * stride)
+    across.resize(static_cast<std::size_t>(rows) * stride);
+  // First pass: each of those rows resampled across to the natural columns.
+  for (std::int32_t q = 0; q < rows; ++q) {
+    const std::uint8_t* src = scaled.TopRow(std::clamp(rowFrom + q, 0, sh - 1));
+    float* dst = &across[static_cast<std::size_t>(q) * stride];
+    for (std::int32_t n = 0; n < w; ++n) {
+      const Weights& wt = t.xs.weights[x0 + static_cast<std::size_t>(n)];
+      const std::int32_t* c = &col[static_cast<std::size_t>(n * kTaps)];
+      float b = 0, g = 0, red = 0;
+      for (std::size_t k = 0; k < kTaps; ++k) {
+        const std::uint8_t* p = src + c[k];
+        b += wt[k] * p[0];
+        g += wt[k] * p[1];
+        red += wt[k] * p[2];
+      }
+      dst[3 * n] = b;
+      dst[3 * n + 1] = g;
+      dst[3 * n + 2] = red;
+    }
+  }
+  // Second pass: down the columns.
+  for (std::int32_t m = 0; m < h; ++m) {
+    const Weights& wt = t.ys.weights[y0 + static_cast<std::size_t>(m)];
+    const std::size_t first = static_cast<std::size_t>(
+        t.ys.first[y0 + static_cast<std::size_t>(m)] - scaledOrigin.y - rowFrom);
+    const float* a0 = &across[first * stride];
+    std::uint8_t* dst = out.TopRow(static_cast<std::int32_t>(y0) + m) + outX;
+    for (std::size_t i = 0; i < stride; ++i) {
+      float v = 0;
+      for (std::size_t k = 0; k < kTaps; ++k) v += wt[k] * a0[k * stride + i];
+      dst[i] = ToByte(v);
+    }
+  }
+}
+
 void ResampleToNatural(const DibImage& scaled, Point scaledOrigin, const PageScale& page,
                        const Rect& natural, DibImagePtr& out) {
   const std::int32_t w = natural.right - natural.left + 1, h = natural.bottom - natural.top + 1;
@@ -141,54 +252,9 @@ void ResampleToNatural(const DibImage& scaled, Point scaledOrigin, const PageSca
     ClearPicture(*out);
     return;
   }
-  const AxisTaps xs =
-      MakeAxisTaps(natural.left, natural.right, page.scale, page.baseX, page.smoothed);
-  const AxisTaps ys =
-      MakeAxisTaps(natural.top, natural.bottom, page.scale, page.baseY, page.smoothed);
-  const std::int32_t sw = scaled.Width(), sh = scaled.Height();
-  // The scaled rows the natural rows read, relative to the picture, clamped to it.
-  const std::int32_t rowFrom = ys.first.front() - scaledOrigin.y;
-  const std::int32_t rowTo = ys.first.back() + ys.count - 1 - scaledOrigin.y;
-  const std::int32_t rows = rowTo - rowFrom + 1;
-  // First pass: each of those rows resampled across to the natural columns.
-  std::vector<float> across(static_cast<std::size_t>(rows) * static_cast<std::size_t>(w) * 3);
-  std::vector<std::int32_t> col(static_cast<std::size_t>(w) * static_cast<std::size_t>(xs.count));
-  for (std::int32_t n = 0; n < w; ++n)
-    for (int k = 0; k < xs.count; ++k)
-      col[static_cast<std::size_t>(n * xs.count + k)] =
-          3 * std::clamp(xs.first[static_cast<std::size_t>(n)] + k - scaledOrigin.x, 0, sw - 1);
-  for (std::int32_t r = 0; r < rows; ++r) {
-    const std::uint8_t* src = scaled.TopRow(std::clamp(rowFrom + r, 0, sh - 1));
-    float* dst = &across[static_cast<std::size_t>(r) * static_cast<std::size_t>(w) * 3];
-    for (std::int32_t n = 0; n < w; ++n) {
-      const Weights& wt = xs.weights[static_cast<std::size_t>(n)];
-      const std::int32_t* c = &col[static_cast<std::size_t>(n * xs.count)];
-      float b = 0, g = 0, red = 0;
-      for (int k = 0; k < xs.count; ++k) {
-        const std::uint8_t* p = src + c[k];
-        b += wt[static_cast<std::size_t>(k)] * p[0];
-        g += wt[static_cast<std::size_t>(k)] * p[1];
-        red += wt[static_cast<std::size_t>(k)] * p[2];
-      }
-      dst[3 * n] = b;
-      dst[3 * n + 1] = g;
-      dst[3 * n + 2] = red;
-    }
-  }
-  // Second pass: down the columns.
-  const std::size_t stride = static_cast<std::size_t>(w) * 3;
-  for (std::int32_t m = 0; m < h; ++m) {
-    const Weights& wt = ys.weights[static_cast<std::size_t>(m)];
-    const std::int32_t first = ys.first[static_cast<std::size_t>(m)] - scaledOrigin.y - rowFrom;
-    std::uint8_t* dst = out->TopRow(m);
-    for (std::size_t i = 0; i < stride; ++i) {
-      float v = 0;
-      for (int k = 0; k < ys.count; ++k)
-        v += wt[static_cast<std::size_t>(k)] *
-             across[static_cast<std::size_t>(first + k) * stride + i];
-      dst[i] = static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
-    }
-  }
+  Resampler resampler;
+  resampler.Prepare(page, natural);
+  resampler.Resample(scaled, scaledOrigin, natural, *out);
 }
 
 }  // namespace kelvora

@@ -3,6 +3,7 @@
 // resampling of the window's scaled pixels back to the natural size, in which every reader of
 // the game works as on an unscaled page.
 #include <cstdint>
+#include <memory>
 
 #include "image/DibImage.h"
 #include "platform/Types.h"
@@ -31,6 +32,28 @@ struct PageScale {
 
 // The screen scales a page may be drawn at, besides 1.
 inline constexpr double kPageScales[] = {1.25, 1.5, 1.75, 2.0};
+
+// The window pixels and weights that each natural pixel of a rectangle of a page is resampled
+// from, made once for a page and rectangle and used for every capture read at them.
+class Resampler {
+ public:
+  Resampler();
+  ~Resampler();
+  Resampler(Resampler&&) noexcept;
+  Resampler& operator=(Resampler&&) noexcept;
+  // Ready for natural rectangle natural (both corners included) of page; nothing to do when it
+  // is ready for them already.
+  void Prepare(const PageScale& page, const Rect& natural);
+  // Resamples part (natural, inside the prepared rectangle) from scaled, whose pixel (0, 0) is
+  // window pixel scaledOrigin, into out, whose pixel (0, 0) is the prepared rectangle's
+  // top-left. A 24-bit picture of the prepared rectangle's size; window pixels beyond scaled
+  // read as its nearest edge.
+  void Resample(const DibImage& scaled, Point scaledOrigin, const Rect& part, DibImage& out) const;
+
+ private:
+  struct Taps;
+  std::unique_ptr<Taps> taps_;
+};
 
 // Fills out with the natural rectangle `natural` (both corners included) of page, resampled
 // from scaled, whose pixel (0, 0) is window pixel scaledOrigin: pixelated pages take the window

@@ -132,20 +132,23 @@ std::uint32_t CommonColour(const DibImage& t) {
   return best;
 }
 
-// The key and contrast pixels of t (see ScaledTemplate): the key is the flat pixel of exactly
-// colour nearest to the middle of the template.
+// The key and contrast pixels of t (see ScaledTemplate): the key is the pixel nearest to the
+// middle of the template whose 3 x 3 neighbourhood is all of exactly colour.
 void ChooseKey(ScaledTemplate& t, std::uint32_t colour) {
   const DibImage& s = *t.scaled;
   std::int64_t nearest = -1;
   int farthest = -1;
   for (const Point& p : t.flat) {
-    const std::uint32_t c = ColourAt(s, p);
-    const int d = Distance(c, colour);
+    const int d = Distance(ColourAt(s, p), colour);
     if (d > farthest) {
       farthest = d;
       t.contrast = p;
     }
-    if (c != colour) continue;
+    bool all = true;
+    for (std::int32_t dy = -1; dy <= 1 && all; ++dy)
+      for (std::int32_t dx = -1; dx <= 1 && all; ++dx)
+        all = ColourAt(s, {p.x + dx, p.y + dy}) == colour;
+    if (!all) continue;
     const std::int64_t dx = 2 * p.x - s.Width(), dy = 2 * p.y - s.Height();
     if (nearest < 0 || dx * dx + dy * dy < nearest) {
       nearest = dx * dx + dy * dy;
@@ -170,11 +173,12 @@ const ScaledTemplate& TemplateAt(int id, double scale) {
   return cache.emplace(key, std::move(t)).first->second;
 }
 
-// Every pixel of rows top..bottom, columns left..right of picture (inside it) within tolerance
-// of colour (0x00RRGGBB as stored: blue in the low byte), in reading order: the pixel test of
-// the natural search's filter, sixteen pixels a step.
-void FindColour(const DibImage& picture, const Rect& in, std::uint32_t colour, int tolerance,
-                std::vector<Point>& hits) {
+// The pixels of the even rows of in (inside picture) within tolerance of colour (blue in the
+// low byte), whose left neighbour is too, in reading order: the pixel test of the natural
+// search's filter, sixteen pixels a step. A place whose key pixel and the pixels left of it and
+// below both have the colour has the key pixel or the one below it among them.
+void FindColourPairs(const DibImage& picture, const Rect& in, std::uint32_t colour, int tolerance,
+                     std::vector<Point>& hits) {
   const std::uint8_t cb = colour & 0xff, cg = (colour >> 8) & 0xff, cr = (colour >> 16) & 0xff;
   const auto near = [&](const std::uint8_t* p) {
     return std::abs(p[0] - cb) <= tolerance && std::abs(p[1] - cg) <= tolerance &&
@@ -196,24 +200,31 @@ void FindColour(const DibImage& picture, const Rect& in, std::uint32_t colour, i
     return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(clamped, v)));
   };
   constexpr std::uint64_t kPixelStarts = 0x249249249249ull;
+  constexpr int kLastPixel = 45;  // the bit of the sixteenth pixel
 #endif
-  for (std::int32_t y = in.top; y <= in.bottom; ++y) {
+  for (std::int32_t y = in.top + (in.top & 1); y <= in.bottom; y += 2) {
     const std::uint8_t* row = picture.TopRow(y);
     std::int32_t x = in.left;
+    bool left = false;  // whether the pixel left of x has the colour
 #ifdef __SSE2__
     for (; x + 15 <= in.right; x += 16) {
       const std::uint8_t* at = row + static_cast<std::ptrdiff_t>(x) * 3;
       const std::uint64_t bytes = within(at, lo[0], hi[0]) | (within(at + 16, lo[1], hi[1]) << 16) |
                                   (within(at + 32, lo[2], hi[2]) << 32);
-      std::uint64_t pass = bytes & (bytes >> 1) & (bytes >> 2) & kPixelStarts;
+      const std::uint64_t pixels = bytes & (bytes >> 1) & (bytes >> 2) & kPixelStarts;
+      std::uint64_t pass = pixels & ((pixels << 3) | (left ? 1u : 0u));
+      left = (pixels >> kLastPixel) & 1;
       while (pass) {
         hits.push_back({x + __builtin_ctzll(pass) / 3, y});
         pass &= pass - 1;
       }
     }
 #endif
-    for (; x <= in.right; ++x)
-      if (near(row + static_cast<std::ptrdiff_t>(x) * 3)) hits.push_back({x, y});
+    for (; x <= in.right; ++x) {
+      const bool here = near(row + static_cast<std::ptrdiff_t>(x) * 3);
+      if (here && left) hits.push_back({x, y});
+      left = here;
+    }
   }
 }
 
@@ -354,7 +365,7 @@ bool FindScaledAnchor(const DibImage& capture, const Rect& area,
     for (const Sweep& w : sweeps)
       if (w.colour == colour && w.tolerance == tolerance) return w.hits;
     sweeps.push_back({colour, tolerance, {}});
-    FindColour(capture, in, colour, tolerance, sweeps.back().hits);
+    FindColourPairs(capture, in, colour, tolerance, sweeps.back().hits);
     return sweeps.back().hits;
   };
   for (const double scale : kPageScales) {
@@ -394,15 +405,24 @@ bool FindScaledAnchor(const DibImage& capture, const Rect& area,
         return false;
       };
       if (t.hasKey) {
-        // Only the places whose key pixel has its colour, in reading order as swept.
+        // Only the places whose key pixel, or the one below it, is among the pairs swept, in
+        // reading order: of the pairs of each swept row, first the places whose key lies above
+        // the row, then those whose key lies on it.
         const Point key = t.key, far = t.contrast;
         const std::uint8_t* farColour = s.TopRow(far.y) + 3 * far.x;
-        for (const Point& hit : pixelsOf(ColourAt(s, key), a.tolerance)) {
-          const std::int32_t x = hit.x - key.x, y = hit.y - key.y;
-          if (x < in.left || y < in.top || x > lastX || y > lastY) continue;
-          if (!Near(capture.TopRow(y + far.y) + 3 * (x + far.x), farColour, coarse)) continue;
-          if (found(x, y)) return true;
-          if (enough) break;
+        const std::vector<Point>& hits = pixelsOf(ColourAt(s, key), a.tolerance);
+        for (std::size_t i = 0; i < hits.size() && !enough;) {
+          std::size_t j = i;
+          while (j < hits.size() && hits[j].y == hits[i].y) ++j;
+          for (const std::int32_t below : {1, 0}) {
+            for (std::size_t h = i; h < j && !enough; ++h) {
+              const std::int32_t x = hits[h].x - key.x, y = hits[h].y - key.y - below;
+              if (x < in.left || y < in.top || x > lastX || y > lastY) continue;
+              if (!Near(capture.TopRow(y + far.y) + 3 * (x + far.x), farColour, coarse)) continue;
+              if (found(x, y)) return true;
+            }
+          }
+          i = j;
         }
         continue;
       }
