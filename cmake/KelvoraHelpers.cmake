@@ -13,8 +13,9 @@ endfunction()
 
 # kelvora_add_test(name LABEL unit|sim|realx|browser|wine SOURCES ... [LIBS ...] [TIMEOUT s])
 # LABEL unit and sim register each test case with CTest (a case that calls GTEST_SKIP is
-# reported as skipped); realx and browser register the binary as one test, since those start a
-# display of their own once per process, and link kelvora_whole_binary_main: a binary in which a
+# reported as skipped; the Windows build registers each binary whole, since a Wine start costs
+# seconds); realx and browser register the binary as one test, since those start a display of
+# their own once per process, and link kelvora_whole_binary_main: a binary in which a
 # test skipped exits 77, reported as skipped (a failure when KELVORA_REQUIRE_ALL=1).
 # LABEL wine (Windows build only) is the same whole-binary test for real Win32 windows: it runs
 # under Wine on a private Xvfb display that scripts/wine-xvfb-run.sh starts for the one Wine
@@ -37,7 +38,13 @@ function(kelvora_add_test name)
   endif()
   if(T_LABEL STREQUAL "unit" OR T_LABEL STREQUAL "sim")
     target_link_libraries(${name} PRIVATE kelvora_core GTest::gtest GTest::gtest_main GTest::gmock ${T_LIBS})
-    gtest_discover_tests(${name} PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT} DISCOVERY_TIMEOUT 60)
+    if(WIN32)
+      # Under Wine every start of a program costs seconds: each binary runs whole, one test.
+      add_test(NAME ${name} COMMAND ${name})
+      set_tests_properties(${name} PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT})
+    else()
+      gtest_discover_tests(${name} PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT} DISCOVERY_TIMEOUT 60)
+    endif()
     set_property(GLOBAL APPEND PROPERTY KELVORA_UNIT_SIM_TESTS ${name})
   elseif(T_LABEL STREQUAL "wine")
     # The whole-binary main compiled in (the Windows harness has no library of it).

@@ -3,7 +3,8 @@
 // scale (GDK_SCALE: everything, pictures and text, drawn that many device pixels per pixel of
 // the toolkit's) and a text resolution (Xft.dpi, GDK_DPI_SCALE: only text grows). Pictures and
 // places of the skin are in the toolkit's pixels; the X server and the platform's services count
-// device pixels.
+// device pixels. On Windows the toolkit's pixels are the device's (a per-monitor dpi aware
+// program) and only the text resolution differs (ScreenScaleWin32.cpp).
 #include <wx/window.h>
 
 #include "platform/Types.h"
@@ -11,7 +12,8 @@
 namespace kelvora {
 
 // The text resolution the toolkit lays out its fonts with, in its own pixels per inch: 96 unless
-// Xft.dpi or GDK_DPI_SCALE say otherwise; a GDK scale alone leaves it at 96.
+// Xft.dpi or GDK_DPI_SCALE say otherwise; a GDK scale alone leaves it at 96. On Windows, the
+// primary monitor's resolution.
 double TextDpi();
 
 // Device pixels per toolkit pixel for this window (2 under GDK_SCALE=2), at least 1.

@@ -9,7 +9,7 @@
 
 namespace kelvora {
 
-CBaseTemplateApp::CBaseTemplateApp(std::unique_ptr<X11Desktop> desktop, HooksFactory hooks)
+CBaseTemplateApp::CBaseTemplateApp(std::unique_ptr<NativeDesktop> desktop, HooksFactory hooks)
     : desktop_(std::move(desktop)), hooksFactory_(std::move(hooks)) {}
 
 CBaseTemplateApp::~CBaseTemplateApp() = default;
@@ -19,7 +19,8 @@ bool CBaseTemplateApp::OnInit() {
   previous_ = ThePlatform();
   Platform platform = desktop_->AsPlatform();
   platform.events = &events_;
-  platform.system = &system_;
+  system_.emplace(*platform.system);
+  platform.system = &*system_;
   SetPlatform(platform);
   wxInitAllImageHandlers();
 

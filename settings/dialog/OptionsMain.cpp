@@ -4,8 +4,10 @@
 #include <wx/frame.h>
 #include <wx/timer.h>
 
+#include <memory>
+
 #include "platform/Platform.h"
-#include "platform/sound/LinuxSystem.h"
+#include "platform/native/NativeDesktop.h"
 #include "settings/Settings.h"
 #include "settings/dialog/ShowProgramOptions.h"
 
@@ -15,7 +17,7 @@ class OptionsApp : public wxApp {
  public:
   bool OnInit() override {
     kelvora::Platform platform = kelvora::ThePlatform();
-    platform.system = &system_;
+    platform.system = system_.get();
     kelvora::SetPlatform(platform);
     kelvora::LoadSettings();
 
@@ -47,7 +49,7 @@ class OptionsApp : public wxApp {
     });
   }
 
-  kelvora::LinuxSystem system_;
+  std::unique_ptr<kelvora::SystemService> system_ = kelvora::MakeNativeSystem();
   wxTimer timer_;
   bool opened_ = false;
 };

@@ -6,7 +6,7 @@
 
 #include "app/AutoPlayLoop.h"
 #include "platform/Platform.h"
-#include "platform/x11/X11Desktop.h"
+#include "platform/native/NativeDesktop.h"
 #include "settings/Settings.h"
 
 namespace {
@@ -39,9 +39,10 @@ int main(int argc, char** argv) {
       return Usage();
     }
   }
-  auto desktop = kelvora::X11Desktop::Open(nullptr);
+  std::string error;
+  auto desktop = kelvora::NativeDesktop::Open(error);
   if (!desktop) {
-    std::fprintf(stderr, "kelvora-autoplay: cannot open the X display\n");
+    std::fprintf(stderr, "kelvora-autoplay: %s\n", error.c_str());
     return 1;
   }
   kelvora::SetPlatform(desktop->AsPlatform());
