@@ -435,7 +435,7 @@ bool FindScaledAnchor(const DibImage& capture, const Rect& area,
 }
 
 namespace {
-std::atomic<bool> seekScaledPages{false};
+std::atomic<bool> seekScaledPages{true};
 }  // namespace
 
 void SeekScaledPages(bool on) {

@@ -20,9 +20,9 @@ bool FindScaledAnchor(const DibImage& capture, const Rect& area,
                       Point& naturalMatch);
 
 // Whether an unlocked search that finds no anchor at the natural size looks for the page drawn
-// at a device scale. Off until that search is cheap enough to run at every unlocked tick (it
-// costs tens of milliseconds a phase, where the natural search costs one): kelvora-inspect and
-// the tests of scaled pages switch it on.
+// at a device scale: on unless switched off (a phase that finds nothing costs about half a
+// millisecond more with it, bench/README.md). Tests that need the natural search alone switch
+// it off.
 void SeekScaledPages(bool on);
 bool SeekingScaledPages();
 

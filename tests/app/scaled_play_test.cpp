@@ -5,7 +5,6 @@
 #include <string>
 
 #include "screen/Capture.h"
-#include "screen/PageScaleSearch.h"
 #include "tests/support/ControllerFixture.h"
 
 namespace kelvora {
@@ -16,11 +15,11 @@ struct ScaledCase {
   int games;
 };
 
-// A 4K screen: the page at scale 2 is 1640 x 1300 window pixels.
+// A 4K screen: the page at scale 2 is 1640 x 1300 window pixels. Scaled pages are sought as
+// the program seeks them, by default.
 class ScaledPlay : public ControllerFixture, public ::testing::WithParamInterface<ScaledCase> {
  protected:
-  ScaledPlay() : ControllerFixture({3840, 2160}) { SeekScaledPages(true); }
-  ~ScaledPlay() override { SeekScaledPages(false); }
+  ScaledPlay() : ControllerFixture({3840, 2160}) {}
 };
 
 TEST_P(ScaledPlay, WholeGamesByTheRules) {
