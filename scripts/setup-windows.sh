@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs what the Windows cross build needs (as root, when missing): MinGW-w64 with POSIX
-# threads, Wine to run the tests, Debian's wxWidgets 3.2 source package (Debian ships no
+# threads, Wine to run the tests, NSIS, zip and unzip for the installer and the portable zip
+# (scripts/package-windows.sh), Debian's wxWidgets 3.2 source package (Debian ships no
 # Windows build of wxWidgets; scripts/wxmsw.sh builds one from it) and Debian's cpp-httplib
 # source package (the loopback test server; Debian's own header is cut down to declarations for
 # its compiled library, the source has the whole header-only one). The sources are unpacked into
 # the cache folder, outside the work tree. Prints nothing when everything is in place.
 set -euo pipefail
 cache=${KELVORA_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kelvora}
-packages=(g++-mingw-w64-x86-64-posix wine64 wine dpkg-dev)
+packages=(g++-mingw-w64-x86-64-posix wine64 wine dpkg-dev nsis zip unzip)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
