@@ -32,7 +32,7 @@ function(kelvora_windows_program target)
               "(" -clone 0 -filter point -resize 256x256 ")"
               -strip ${icon}
       DEPENDS ${bmp}
-      COMMENT "Kelvora's Windows icon")
+      COMMENT "Kelvora's Windows icon" VERBATIM)
     add_custom_target(kelvora_windows_icon DEPENDS ${icon})
   endif()
 

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The whole test suite: installs what is missing, builds, runs every test (unit, simulated
 # desktop, real X on displays the tests start themselves, browser; arguments go to that ctest),
-# then under the sanitizers: the unit and simulated-desktop tests with AddressSanitizer (leaks
-# included) and UndefinedBehaviorSanitizer, every test with threads of its own under
-# ThreadSanitizer, and each libFuzzer target for a short while after replaying its corpus
-# (scripts/fuzz.sh; KELVORA_FUZZ_SECONDS, default 20). Any sanitizer report fails the run. Each
-# stage prints its wall time.
+# the Windows build's tests under Wine, then under the sanitizers: the unit and simulated-
+# desktop tests with AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer, every
+# test with threads of its own under ThreadSanitizer, and each libFuzzer target for a short
+# while after replaying its corpus (scripts/fuzz.sh; KELVORA_FUZZ_SECONDS, default 20). Any
+# sanitizer report fails the run. Each stage prints its wall time.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 start=$SECONDS
@@ -21,6 +21,18 @@ stage "release build"
   KELVORA_REQUIRE_ALL=1 ctest --output-on-failure -j2 "$@"
 )
 stage "all tests"
+
+# Windows: the cross build (MinGW-w64, wxMSW from its cache: scripts/wxmsw.sh builds it once per
+# machine) and every Windows test under Wine: the unit and sim tests, each program whole (one
+# Wine start each), and the tests of real Win32 windows and of the programs on private Xvfb
+# displays.
+"$root/scripts/build.sh" windows
+stage "Windows build"
+(
+  cd "$root/build/windows"
+  KELVORA_REQUIRE_ALL=1 ctest --output-on-failure -j2
+)
+stage "Windows tests under Wine"
 
 # The sanitizer trees build at -O1 (asserts on): fast enough to run, still close to release.
 sanitized=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVORA_WERROR=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g")

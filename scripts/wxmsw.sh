@@ -31,13 +31,21 @@ if [ ! -e "$prefix/.done" ]; then
   flock 9
   if [ ! -e "$prefix/.done" ]; then
     work="$cache/wxmsw-$hash.build"
-    rm -rf "$work" "$prefix"
-    mkdir -p "$work"
+    rm -rf "$prefix"
     echo "wxmsw: building wxMSW into $prefix (log: $work/build.log)" >&2
     (
+      # A build cut short (the machine stopped) goes on where it was: the work folder is this
+      # recipe's alone. Compiles go through ccache when it is there.
+      if [ ! -e "$work/config.status" ]; then
+        rm -rf "$work"
+        mkdir -p "$work"
+        cd "$work"
+        ccache=$(command -v ccache || true)
+        "$src/configure" "${configure[@]}" --prefix="$prefix" \
+          CC="${ccache:+$ccache }$host-gcc-posix" CXX="${ccache:+$ccache }$host-g++-posix" \
+          >build.log 2>&1
+      fi
       cd "$work"
-      "$src/configure" "${configure[@]}" --prefix="$prefix" \
-        CC="$host-gcc-posix" CXX="$host-g++-posix" >build.log 2>&1
       make -j"${KELVORA_JOBS:-2}" >>build.log 2>&1
       make install >>build.log 2>&1
     ) || {

@@ -81,7 +81,7 @@ class KelvoraExe : public ::testing::Test {
   }
 
   // The last look kept for a person to see, beside the other tests' artifacts.
-  static void Keep(const DibImage& shot) {
+  static void Keep(DibImage& shot) {
     std::error_code ec;
     fs::create_directories(KELVORA_ARTIFACTS, ec);
     shot.SaveToFile(std::string(KELVORA_ARTIFACTS) + "/kelvora-exe.bmp");

@@ -44,9 +44,14 @@ void Decide(InspectResult& result) {
 class TempFolder {
  public:
   TempFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "kelvora-inspect-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) path_ = pattern;
+    // A name no other run has (create_directory fails on one that exists), on every system.
+    std::error_code ec;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    std::random_device random;
+    for (int attempt = 0; !ec && attempt < 100 && path_.empty(); ++attempt) {
+      const std::filesystem::path dir = base / ("kelvora-inspect-" + std::to_string(random()));
+      if (std::filesystem::create_directory(dir, ec)) path_ = dir.generic_string();
+    }
   }
   ~TempFolder() {
     std::error_code ec;
