@@ -108,10 +108,12 @@ class BrowserZoomTest : public ::testing::TestWithParam<ZoomCase> {
     SeekScaledPages(true);
   }
   ~BrowserZoomTest() override {
-    SeekScaledPages(false);
+    SeekScaledPages(seeking_);
     ResetScreenState();
     TheCaptureState().windowCapture.reset();
   }
+
+  const bool seeking_ = SeekingScaledPages();  // as the tests after these expect it
 
   std::vector<std::pair<Key, bool>> Keys() {
     std::vector<std::pair<Key, bool>> keys;
