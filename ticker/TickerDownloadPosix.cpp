@@ -4,9 +4,11 @@
 #include <curl/curl.h>
 #include <openssl/crypto.h>
 
-#include <cctype>
+#include <chrono>
 #include <memory>
 #include <mutex>
+
+#include "ticker/TickerRedirect.h"
 
 namespace kelvora {
 
@@ -44,13 +46,8 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return t.stop && t.stop->load(std::memory_order_acquire) ? 1 : 0;
 }
 
-// Whether url names the https scheme (in any case).
-bool IsHttps(std::string_view url) {
-  constexpr std::string_view kHttps = "https://";
-  if (url.size() < kHttps.size()) return false;
-  for (std::size_t i = 0; i < kHttps.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(url[i])) != kHttps[i]) return false;
-  return true;
+bool IsRedirect(long status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
 ListPtr Append(ListPtr list, const char* line) {
@@ -88,15 +85,12 @@ TickerDownload DownloadTickerFile(const std::string& url, const TickerDownloadOp
   char message[CURL_ERROR_SIZE] = {};
   const long timeoutMs = static_cast<long>(options.timeout.count());
   CURL* c = curl.get();
-  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, message);
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  // A redirect may keep or raise the scheme, never lower it: a download begun over https stays
-  // on https.
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, IsHttps(url) ? "https" : "http,https");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, options.maxRedirects);
+  // Redirects are followed here, hop by hop, so that each one's scheme is seen: curl's own
+  // following knows only the first address's.
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
   if (!options.trustedAuthorities.empty()) {
@@ -106,7 +100,6 @@ TickerDownload DownloadTickerFile(const std::string& url, const TickerDownloadOp
     curl_easy_setopt(c, CURLOPT_CAINFO_BLOB, &authorities);
     curl_easy_setopt(c, CURLOPT_CAPATH, nullptr);
   }
-  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, timeoutMs);
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
   curl_easy_setopt(c, CURLOPT_FRESH_CONNECT, 1L);
   curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
@@ -119,8 +112,48 @@ TickerDownload DownloadTickerFile(const std::string& url, const TickerDownloadOp
   curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &OnProgress);
   curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
 
-  const CURLcode code = curl_easy_perform(c);
-  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &result.status);
+  // One time-out over every hop; a redirect may keep or raise the scheme, never lower it: once
+  // on https, every later address is https too.
+  const auto deadline = std::chrono::steady_clock::now() + options.timeout;
+  std::string address = url;
+  bool onHttps = false;
+  CURLcode code = CURLE_OK;
+  for (int hop = 0;; ++hop) {
+    const std::string scheme = UrlScheme(address);
+    if (scheme != "http" && scheme != "https") {
+      result.error = TickerDownloadError::Refused;
+      result.detail = "not an http or https address: " + address;
+      return result;
+    }
+    if (onHttps && scheme != "https") {
+      result.error = TickerDownloadError::Refused;
+      result.detail = "a redirect from https to " + scheme + " refused";
+      return result;
+    }
+    onHttps = scheme == "https";
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      code = CURLE_OPERATION_TIMEDOUT;
+      break;
+    }
+    transfer.body.clear();
+    curl_easy_setopt(c, CURLOPT_URL, address.c_str());
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
+    code = curl_easy_perform(c);
+    result.status = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &result.status);
+    if (code != CURLE_OK || !IsRedirect(result.status)) break;
+    const char* next = nullptr;
+    curl_easy_getinfo(c, CURLINFO_REDIRECT_URL, &next);
+    if (!next) break;  // a redirect status without a place to go: its status is the answer
+    if (hop >= options.maxRedirects) {
+      result.error = TickerDownloadError::Refused;
+      result.detail = "more than " + std::to_string(options.maxRedirects) + " redirects";
+      return result;
+    }
+    address = next;
+  }
   if (code != CURLE_OK) {
     result.detail = message[0] ? message : curl_easy_strerror(code);
     if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED)

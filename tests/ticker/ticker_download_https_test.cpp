@@ -106,6 +106,13 @@ TEST_F(TickerHttpsTest, ARedirectNeverLowersTheScheme) {
       EXPECT_EQ(http_.Requests("/news"), httpBefore) << "the http address was asked";
     }
   }
+  // Once on https, a later hop may not go back to http either.
+  https_.Serve("/hop", {.status = 302, .location = http_.Site() + "/news"});
+  http_.Serve(path, {.status = 302, .location = httpsSite + "/hop"});
+  const int httpBefore = http_.Requests("/news");
+  const TickerDownload d = DownloadTickerFile(http_.Site() + path, Trusting());
+  EXPECT_EQ(d.error, TickerDownloadError::Refused) << d.detail;
+  EXPECT_EQ(http_.Requests("/news"), httpBefore) << "the http address was asked";
 }
 
 }  // namespace
