@@ -313,7 +313,13 @@ std::function<void(const Table&)> CoveredFor5s(Rect part) {
 const FaultCase kFaultCases[] = {
     {"MovedAgainAndAgain",
      [](const Table& t) {
-       Hold(3s, 300ms, [&](int i) { t.Move(kTableX + 37 * (i % 5), kTableY + 23 * (i % 4)); });
+       // Ten moves, each just after a click the table counted: between two clicks, as a
+       // player moves a window, not between Kelvora's last look and its press.
+       for (int i = 0; i < 10; ++i) {
+         const int clicks = t.Count("clicks");
+         WaitFor([&] { return t.Count("clicks") != clicks; }, 1s);
+         t.Move(kTableX + 37 * (i % 5), kTableY + 23 * (i % 4));
+       }
        t.Move(kTableX, kTableY);
      }},
     {"PartlyOffTheScreen",
