@@ -389,9 +389,18 @@ TEST_F(Controller, DeferredHintIsNotShownForAScreenThatChangedDuringTheSearch) {
   Open(58);
   AdvanceToGuess();
   ASSERT_TRUE(WaitMonitoring());
-  controller_->OnShowHint();
-  ASSERT_TRUE(desk_.TimerActive(kTimerDeferredHint));
   marivo::Game& g = table_->Game();
+  // A search still running when Show Hint returns. A short one may be over by then on a loaded
+  // machine (its hint shows at once): Show Hint is then tried on the next guesses, ten at most.
+  controller_->OnShowHint();
+  for (int tries = 0; tries < 10 && !desk_.TimerActive(kTimerDeferredHint); ++tries) {
+    g.Click(g.CorrectClickPoints().front(), desk_.TickCount());
+    AdvanceToGuess();
+    desk_.RunFor(1000);  // the new guess read
+    view_.hints.clear();
+    controller_->OnShowHint();
+  }
+  ASSERT_TRUE(desk_.TimerActive(kTimerDeferredHint));
   g.Click(g.CorrectClickPoints().front(), desk_.TickCount());
   ASSERT_TRUE(RunUntil([&] { return !desk_.TimerActive(kTimerDeferredHint); }, 1000));
   EXPECT_TRUE(view_.hints.empty());
