@@ -1,0 +1,251 @@
+# The Windows programs side by side under Wine on a private X display, for the shell scripts that
+# show or test them whole (tests/wine_e2e, demo.sh with KELVORA_DEMO_WINDOWS=1). Sourced, not run:
+#   source scripts/wine-stage.sh; stage_open BIN_DIR OUT_DIR WIDTH HEIGHT
+# then stage_table, stage_kelvora, stage_autoplay, stage_wait_games, stage_hold ...; stage_close
+# (also on EXIT) ends what the stage started. Needs Xvfb, openbox, xdotool, xwininfo, curl and
+# ImageMagick's import. The Wine prefix is wine-prefix-xvfb/ beside BIN_DIR (KELVORA_WINEPREFIX
+# overrides), shared with scripts/wine-xvfb-run.sh: runs take turns on its lock, and each starts a
+# fresh Wine server so that Wine's desktop opens on the stage's display.
+
+stage_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+stage_pids=()
+stage_xvfb=""
+stage_table_pid=""
+stage_kelvora_pid=""
+# Kelvora's window and where its skin is: the menu bar, then the 328-pixel skin with AutoPlay's
+# centre at (165, 250) and the display panel's inside from (8, 11) to (220, 188).
+stage_kwin="" stage_kx=0 stage_ky=0 stage_skin=0
+stage_twin="" stage_port=""
+
+# The settings a player would choose to watch it play: fastest pace, game after game with no time
+# limit, the hint always shown, no sound, on top, and no news from outside the machine.
+stage_settings='[SPEED]
+PlaySpeed:=1
+[GENERAL]
+AlwaysHint:=1
+MinimizeToTray:=0
+AlwaysOnTop:=1
+[AUTO-PLAY]
+AlwaysPlayAgain:=1
+PlayTime:=6
+[SOUND]
+PlaySoundOnStart:=0
+PlaySoundOnStart2:=0
+[WEB]
+MakerSite:=http://127.0.0.1:9'
+
+stage_fail() {
+  echo "${stage_name:-stage}: $*" >&2
+  exit 1
+}
+
+# The first visible window whose name matches the pattern, looked for every 0.2 s up to tries
+# times; prints nothing when none showed.
+stage_find_window() {
+  local id=""
+  for _ in $(seq "$2"); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
+    [ -n "$id" ] && break
+    sleep 0.2
+  done
+  echo "$id"
+}
+
+# A window's absolute position and size: "x y width height".
+stage_geometry() {
+  xwininfo -id "$1" 2>/dev/null | awk '
+    /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+    /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF }
+    END { if (w != "") print x, y, w, h }'
+}
+
+# A private Xvfb of WIDTH x HEIGHT with openbox, DISPLAY set to it, the Wine prefix taken.
+stage_open() {
+  stage_bin=$1
+  stage_out=$2
+  mkdir -p "$stage_out"
+  export WINEPREFIX=${KELVORA_WINEPREFIX:-$(cd "$stage_bin/.." && pwd)/wine-prefix-xvfb}
+  export KELVORA_WINEPREFIX=$WINEPREFIX
+  export WINEDEBUG=${WINEDEBUG:--all}
+  trap stage_close EXIT
+  exec 8>"$WINEPREFIX.run-lock"
+  flock 8
+  local fdfile="$stage_out/display"
+  : >"$fdfile"
+  Xvfb -displayfd 5 -screen 0 "${3}x${4}x24" -nolisten tcp -noreset 5>"$fdfile" \
+    >"$stage_out/xvfb.log" 2>&1 &
+  stage_xvfb=$!
+  for _ in $(seq 200); do [ -s "$fdfile" ] && break; sleep 0.05; done
+  [ -s "$fdfile" ] || stage_fail "Xvfb did not start: $(cat "$stage_out/xvfb.log")"
+  export DISPLAY=":$(head -n1 "$fdfile")"
+  # openbox as configured by default, with the windows titled stage-cover kept above the others.
+  sed 's#^<applications>$#&<application title="stage-cover*"><layer>above</layer></application>#' \
+    /etc/xdg/openbox/rc.xml >"$stage_out/openbox.xml"
+  openbox --sm-disable --config-file "$stage_out/openbox.xml" >/dev/null 2>&1 &
+  stage_pids+=($!)
+  wineserver -k >/dev/null 2>&1 || true
+}
+
+# Ends everything the stage started: Wine's server of the prefix, then the X programs and Xvfb.
+stage_close() {
+  xdotool mouseup 1 >/dev/null 2>&1 || true
+  wineserver -k >/dev/null 2>&1 || true
+  local pid
+  for pid in "${stage_pids[@]}" $stage_xvfb; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+}
+
+# The table's /state document; one counter of it (games, clicks, offRule, misses, ...).
+stage_state() { curl -s --max-time 5 "http://127.0.0.1:$stage_port/state" || true; }
+stage_field() { sed -n "s/.*\"$2\":\([0-9]*\).*/\1/p" <<<"$1"; }
+stage_count() { stage_field "$(stage_state)" "$1"; }
+
+# marivo-table.exe window on a loopback port (SEED, PORT), its window moved to (X, Y); sets
+# stage_twin and stage_port.
+stage_table() {
+  local seed=$1 port=$2 x=$3 y=$4 log="$stage_out/table.log"
+  "$stage_root/scripts/wine-run.sh" "$stage_bin/marivo-table.exe" window --seed "$seed" \
+    --port "$port" >>"$log" 2>&1 &
+  stage_table_pid=$!
+  stage_port=$port
+  stage_twin=$(stage_find_window '^Marivo$' 300)
+  [ -n "$stage_twin" ] || stage_fail "the table's window did not show: $(tail -n 5 "$log")"
+  for _ in $(seq 100); do [ -n "$(stage_count games)" ] && break; sleep 0.2; done
+  [ -n "$(stage_count games)" ] || stage_fail "the table does not answer on port $port"
+  xdotool windowmove --sync "$stage_twin" "$x" "$y" 2>/dev/null || true
+}
+
+# Ends the table's program (as a crash would: its Wine process killed).
+stage_kill_table() {
+  # wine-run.sh execs Wine, whose loader keeps the process id: the id started is the program's.
+  kill -9 "$stage_table_pid" 2>/dev/null || true
+  wait "$stage_table_pid" 2>/dev/null || true
+  stage_table_pid=""
+  for _ in $(seq 100); do
+    [ -z "$(xdotool search --onlyvisible --name '^Marivo$' 2>/dev/null)" ] && return 0
+    sleep 0.2
+  done
+  stage_fail "the table's window stayed after its program was killed"
+}
+
+# kelvora.exe as a player starts it: a copy in DIR with its own "Orvanti.ini", its window moved
+# to (X, Y); sets stage_kwin and where its skin lies.
+stage_kelvora() {
+  local dir=$1 x=$2 y=$3
+  mkdir -p "$dir"
+  cp "$stage_bin/kelvora.exe" "$dir/kelvora.exe"
+  printf '%s\n' "$stage_settings" >"$dir/Orvanti.ini"
+  (cd "$dir" && exec "$stage_root/scripts/wine-run.sh" "$dir/kelvora.exe") \
+    >"$stage_out/kelvora.log" 2>&1 &
+  stage_kelvora_pid=$!
+  stage_kwin=$(stage_find_window '^Kelvora 3\.2 - Zentro version$' 300)
+  [ -n "$stage_kwin" ] || stage_fail "Kelvora's window did not show: $(tail -n 5 "$stage_out/kelvora.log")"
+  xdotool windowmove --sync "$stage_kwin" "$x" "$y" 2>/dev/null || true
+  sleep 0.5
+  stage_locate_kelvora
+}
+
+stage_locate_kelvora() {
+  local g
+  g=$(stage_geometry "$stage_kwin")
+  [ -n "$g" ] || stage_fail "Kelvora's window has no geometry"
+  read -r stage_kx stage_ky _ kh <<<"$g"
+  stage_skin=$((stage_ky + kh - 328))
+}
+
+# A window of xev at GEOMETRY (WxH+X+Y) named NAME, writing the button events it gets to
+# OUT_DIR/NAME.events; waits until it shows.
+stage_xev() {
+  xev -geometry "$1" -name "$2" -event button >"$stage_out/$2.events" 2>&1 &
+  stage_pids+=($!)
+  [ -n "$(stage_find_window "^$2\$" 100)" ] || stage_fail "the window $2 did not show"
+}
+# The presses the xev window NAME got.
+stage_presses() { grep -c '^ButtonPress' "$stage_out/$1.events" || true; }
+
+# Screen shots: the whole screen, or a window.
+stage_shot() { import -window root "$stage_out/$1.png" 2>/dev/null && echo "$stage_out/$1.png"; }
+
+# A picture of Kelvora's AutoPlay button (to see it light up) and of its display panel.
+stage_button_sum() {
+  import -window root -crop "92x30+$((stage_kx + 119))+$((stage_skin + 235))" +repage rgb:- \
+    2>/dev/null | md5sum | cut -c1-32
+}
+stage_panel_sum() {
+  import -window root -crop "212x177+$((stage_kx + 8))+$((stage_skin + 11))" +repage rgb:- \
+    2>/dev/null | md5sum | cut -c1-32
+}
+
+# Waits until Kelvora's display panel changes from what it showed at first (the hint for a game
+# found), up to TRIES half-seconds.
+stage_wait_hint() {
+  local before=$1 tries=$2
+  for _ in $(seq "$tries"); do
+    [ "$(stage_panel_sum)" != "$before" ] && return 0
+    sleep 0.5
+  done
+  return 1
+}
+
+# A real pointer click (XTest) on AutoPlay, tried again while the button's look does not change
+# (a click before the game is found leaves it off).
+stage_autoplay() {
+  local away_x=$1 away_y=$2 off
+  for _ in 1 2 3 4 5; do
+    xdotool mousemove "$away_x" "$away_y"
+    sleep 0.3
+    off=$(stage_button_sum)
+    xdotool mousemove "$((stage_kx + 165))" "$((stage_skin + 250))" sleep 0.1 click 1
+    xdotool mousemove "$away_x" "$away_y"
+    for _ in $(seq 10); do
+      [ "$(stage_button_sum)" != "$off" ] && return 0
+      sleep 0.2
+    done
+    sleep 2
+  done
+  return 1
+}
+
+# Waits until the table counts GAMES games, up to SECONDS seconds.
+stage_wait_games() {
+  local games=$1 deadline=$((SECONDS + $2)) played
+  while :; do
+    played=$(stage_count games)
+    [ "${played:-0}" -ge "$games" ] && return 0
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 1
+  done
+}
+
+# Waits until the table counts N more clicks than BEFORE, up to SECONDS seconds.
+stage_wait_clicks() {
+  local before=$1 more=$2 deadline=$((SECONDS + $3)) now
+  while :; do
+    now=$(stage_count clicks)
+    [ "${now:-0}" -ge $((before + more)) ] && return 0
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.5
+  done
+}
+
+# The left button held still at (X, Y) for HOLD seconds, then released; prints the table's
+# clicks when released and 2 s later ("before after").
+stage_hold() {
+  local x=$1 y=$2 hold=$3 before after
+  xdotool mousemove "$x" "$y" sleep 0.2 mousedown 1
+  sleep "$hold"
+  before=$(stage_count clicks)
+  sleep 0.5
+  xdotool mouseup 1
+  sleep 2
+  after=$(stage_count clicks)
+  echo "$before $after"
+}
+
+# The table's verdict in one line.
+stage_verdict() {
+  local json=$1
+  echo "table: games $(stage_field "$json" games), clicks $(stage_field "$json" clicks)," \
+    "moves judged $(stage_field "$json" moves), off the rules $(stage_field "$json" offRule)," \
+    "missed clicks $(stage_field "$json" misses)"
+}

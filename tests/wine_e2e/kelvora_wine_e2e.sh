@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# kelvora.exe playing marivo-table.exe's window, both under Wine, on a private Xvfb with openbox:
+#   kelvora_wine_e2e.sh BIN_DIR WORK_DIR
+# A copy of kelvora.exe from a folder of its own with its own "Orvanti.ini" (fastest pace, game
+# after game) beside the table's window; AutoPlay pressed with a real XTest click; five whole
+# games; the table's window moved, then covered in the middle by a window kept above it (no
+# press reaches the cover or the backdrop under everything, play goes on once it is gone); the
+# table's program killed (auto-play stops with it) and a new table started (nothing is clicked
+# until AutoPlay is pressed again, then it plays); the left button held still over Kelvora's own
+# display panel for 4 s stops auto-play. The table judges every click: nothing off the rules,
+# no miss. Screenshots and Kelvora's DebugLog.txt stay in WORK_DIR. Exits 77 (skipped) when a
+# tool is missing, unless KELVORA_REQUIRE_ALL=1.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+[ $# -eq 2 ] || { echo "usage: $0 BIN_DIR WORK_DIR" >&2; exit 2; }
+bin=$1
+work=$2
+for tool in Xvfb openbox xdotool xwininfo xev curl import wine; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "kelvora_wine_e2e: no $tool (scripts/setup.sh installs it)" >&2
+    [ "${KELVORA_REQUIRE_ALL:-}" = 1 ] && exit 1
+    exit 77
+  fi
+done
+stage_name=kelvora_wine_e2e
+# shellcheck source=../../scripts/wine-stage.sh
+source "$root/scripts/wine-stage.sh"
+rm -rf "$work"
+start=$SECONDS
+fails=0
+check() {  # check WHAT CONDITION...
+  local what=$1
+  shift
+  if "$@"; then echo "ok: $what"; else echo "FAILED: $what" >&2; fails=$((fails + 1)); fi
+}
+verdict_clean() {
+  local json=$1
+  echo "$(stage_verdict "$json")"
+  [ "$(stage_field "$json" offRule)" = 0 ] && [ "$(stage_field "$json" misses)" = 0 ]
+}
+# A free loopback port, as the kernel hands one out.
+free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+
+# Kelvora in the top-left corner, the table at its right; the pointer's corner away from both.
+screen_w=1280 screen_h=1024 table_x=260 away_x=1270 away_y=1010
+stage_open "$bin" "$work" "$screen_w" "$screen_h"
+# The backdrop: a window under everything, as big as the screen, counting the presses it gets.
+stage_xev "${screen_w}x${screen_h}+0+0" backdrop
+stage_table 4242 "$(free_port)" "$table_x" 0
+stage_kelvora "$work/kelvora" 0 0
+panel=$(stage_panel_sum)
+
+# Kelvora finds the table by itself (its display panel shows a hint), then plays five games.
+check "Kelvora shows a hint for the table" stage_wait_hint "$panel" 120 ||
+  echo "(panel unchanged: the hint may have shown before the first look)"
+stage_shot start >/dev/null
+stage_autoplay "$away_x" "$away_y" || { stage_shot autoplay-off >/dev/null; stage_fail "AutoPlay did not turn on"; }
+t0=$SECONDS
+check "five games played" stage_wait_games 5 900
+echo "five games in $((SECONDS - t0)) s"
+stage_shot played >/dev/null
+
+# Waits until the pointer is away from the table's window (no click under way), up to 30 s.
+pointer_away() {
+  local g tx ty tw th x y
+  g=$(stage_geometry "$stage_twin")
+  read -r tx ty tw th <<<"$g"
+  for _ in $(seq 300); do
+    eval "$(xdotool getmouselocation --shell)"
+    x=$X y=$Y
+    if [ "$x" -lt "$tx" ] || [ "$x" -ge $((tx + tw)) ] || [ "$y" -lt "$ty" ] || [ "$y" -ge $((ty + th)) ]; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# The table's window moved while it plays: play goes on where it now is.
+pointer_away
+clicks=$(stage_count clicks)
+xdotool windowmove --sync "$stage_twin" $((table_x + 140)) 300
+check "play goes on after the table's window moved" stage_wait_clicks "$clicks" 3 120
+pointer_away
+xdotool windowmove --sync "$stage_twin" "$table_x" 0
+check "play goes on after it moved back" stage_wait_clicks "$(stage_count clicks)" 3 120
+
+# Covered in the middle of its game area by a window kept above it: nothing is pressed there;
+# once it is gone, play goes on.
+pointer_away
+stage_xev "360x240+$((table_x + 220))+200" stage-cover
+sleep 8
+stage_shot covered >/dev/null
+check "no press on the covering window" test "$(stage_presses stage-cover)" = 0
+clicks=$(stage_count clicks)
+kill "${stage_pids[-1]}" 2>/dev/null || true
+check "play goes on once the cover is gone" stage_wait_clicks "$clicks" 3 120
+first=$(stage_state)
+check "the first table's judgement is clean" verdict_clean "$first"
+
+# The table's program killed mid-play, a new one started in its place: nothing is clicked on
+# it until AutoPlay is pressed again; then it plays.
+stage_kill_table
+sleep 3
+panel=$(stage_panel_sum)
+stage_table 777 "$(free_port)" "$table_x" 0
+stage_wait_hint "$panel" 60 || true
+sleep 8
+check "no click on the new table before AutoPlay" test "$(stage_count clicks)" = 0
+stage_autoplay "$away_x" "$away_y" || stage_fail "AutoPlay did not turn on for the new table"
+check "the new table is played" stage_wait_games 1 300
+
+# The left button held still over Kelvora's own display panel for 4 s: auto-play stops.
+read -r before after <<<"$(stage_hold $((stage_kx + 113)) $((stage_skin + 80)) 4)"
+check "no click after the button was held ($before, then $after)" test "$before" = "$after"
+stage_shot end >/dev/null
+second=$(stage_state)
+check "the new table's judgement is clean" verdict_clean "$second"
+check "no press on the backdrop" test "$(stage_presses backdrop)" = 0
+cp "$work/kelvora/DebugLog.txt" "$work/" 2>/dev/null || true
+
+echo "kelvora_wine_e2e: $(stage_field "$first" games) + $(stage_field "$second" games) games," \
+  "$(stage_field "$first" clicks) + $(stage_field "$second" clicks) clicks, $((SECONDS - start)) s;" \
+  "screenshots in $work"
+[ "$fails" = 0 ]
