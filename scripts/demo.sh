@@ -5,6 +5,9 @@
 # AutoPlay with a real pointer click, lets it play whole games (3 by default), then holds the
 # mouse button still for a moment, which hands the mouse back: auto-play stops. At the end it
 # prints the table's own judgement of every move and keeps screenshots in build/demo/.
+# KELVORA_DEMO_SCALE=2 (or 1.25, 1.5, 1.75) shows it on a screen scaled for large text: the
+# browser draws the page at that device scale, and Kelvora finds it there (zooming the page
+# back to one pixel per page pixel where a zoom level does that exactly).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -13,6 +16,10 @@ bin="$root/build/release/bin"
 out="$root/build/demo"
 games=${KELVORA_DEMO_GAMES:-3}
 seed=${KELVORA_DEMO_SEED:-$((RANDOM % 10000))}
+scale=${KELVORA_DEMO_SCALE:-1}
+[[ "$scale" =~ ^[0-9]+(\.[0-9]+)?$ ]] || { echo "demo: KELVORA_DEMO_SCALE must be a number" >&2; exit 1; }
+# Sizes at the natural scale times the device scale, rounded up.
+scaled() { awk -v n="$1" -v s="$scale" 'BEGIN { v = n * s; printf "%d", (v == int(v)) ? v : int(v) + 1 }'; }
 rm -rf "$out"
 mkdir -p "$out/kelvora" "$out/config"
 
@@ -46,7 +53,9 @@ find_window() {
 if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
   fdfile="$out/display"
   : >"$fdfile"
-  Xvfb -displayfd 5 -screen 0 1600x1200x24 -nolisten tcp 5>"$fdfile" >/dev/null 2>&1 &
+  # Room for the browser at the device scale with Kelvora at its right.
+  Xvfb -displayfd 5 -screen 0 "$(($(scaled 1200) + 400))x$(($(scaled 1000) + 200))x24" \
+    -nolisten tcp 5>"$fdfile" >/dev/null 2>&1 &
   pids+=($!)
   for _ in $(seq 100); do [ -s "$fdfile" ] && break; sleep 0.1; done
   [ -s "$fdfile" ] || fail "Xvfb did not start"
@@ -67,12 +76,16 @@ for _ in $(seq 100); do
 done
 [ -n "$port" ] || fail "the table did not start: $(cat "$out/table.log")"
 
-# Chromium from a fresh profile, with the flags the tests use, as large as the screen allows
-# with room for Kelvora at its right.
+# Chromium from a fresh profile, with the flags the tests use at the demo's device scale, as
+# large as the screen allows with room for Kelvora at its right (its size is given in pixels
+# of the natural scale).
 read -r screen_w screen_h < <(xdpyinfo | sed -n 's/.*dimensions: *\([0-9]*\)x\([0-9]*\).*/\1 \2/p')
-browser_w=$((screen_w - 260 < 1200 ? screen_w - 260 : 1200))
-browser_h=$((screen_h - 60 < 1000 ? screen_h - 60 : 1000))
-mapfile -t flags < <(sed '/^#/d; /^$/d' "$root/scripts/chromium.flags")
+room_w=$(awk -v n="$((screen_w - 260))" -v s="$scale" 'BEGIN { printf "%d", n / s }')
+room_h=$(awk -v n="$((screen_h - 60))" -v s="$scale" 'BEGIN { printf "%d", n / s }')
+browser_w=$((room_w < 1200 ? room_w : 1200))
+browser_h=$((room_h < 1000 ? room_h : 1000))
+mapfile -t flags < <(sed '/^#/d; /^$/d' "$root/scripts/chromium.flags" |
+  sed "s/^--force-device-scale-factor=.*/--force-device-scale-factor=$scale/")
 setsid chromium "${flags[@]}" --user-data-dir="$out/chromium-profile" \
   --window-size="$browser_w,$browser_h" --window-position=0,0 "http://127.0.0.1:$port/" \
   >"$out/chromium.log" 2>&1 &
@@ -86,7 +99,7 @@ state() {
   exec 6<&-
 }
 field() { sed -n "s/.*\"$2\":\([0-9]*\).*/\1/p" <<<"$1"; }
-echo "demo: the Marivo reference table (seed $seed) is open in Chromium."
+echo "demo: the Marivo reference table (seed $seed) is open in Chromium at $scale x."
 
 # Kelvora as a player starts it, from a folder of its own whose settings file asks for the
 # fastest pace, game after game, and no start-up sound; its news ticker asks no site outside
@@ -113,7 +126,7 @@ pids+=($!)
 win=$(find_window '^Kelvora 3\.2 - Zentro version$' 150)
 [ -n "$win" ] || fail "Kelvora's window did not show: $(cat "$out/kelvora.log")"
 # Beside the browser, then back to the page, as a player would.
-xdotool windowmove "$win" "$((browser_w + 20))" 0
+xdotool windowmove "$win" "$(($(scaled "$browser_w") + 20))" 0
 sleep 0.5
 xdotool windowactivate --sync "$page" 2>/dev/null || true
 echo "demo: Kelvora is running; it finds the page and shows its hint in the display panel."

@@ -10,7 +10,7 @@ packages=(
   libcpp-httplib-dev nlohmann-json3-dev
   fonts-dejavu-core fonts-liberation
   xvfb xauth openbox x11-utils xdotool imagemagick trayer
-  chromium
+  chromium firefox-esr
   dpkg-dev file lintian desktop-file-utils
 )
 missing=()

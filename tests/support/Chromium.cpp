@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <sstream>
 
 namespace kelvora::testing {
 
@@ -12,12 +13,17 @@ bool ChromiumAvailable() {
 
 std::vector<std::string> ChromiumArgs(const std::string& url, const std::string& profileDir,
                                       int width, int height, ChromiumMode mode,
-                                      const std::string& screenshot) {
+                                      const std::string& screenshot, double deviceScale) {
   std::vector<std::string> args = {kChromium};
   std::ifstream flags(KELVORA_CHROMIUM_FLAGS);
   if (!flags) return {};  // no command line rather than a browser started otherwise
-  for (std::string line; std::getline(flags, line);)
-    if (!line.empty() && line[0] != '#') args.push_back(line);
+  const std::string scaleFlag = "--force-device-scale-factor=";
+  std::ostringstream scale;
+  scale << deviceScale;
+  for (std::string line; std::getline(flags, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    args.push_back(line.rfind(scaleFlag, 0) == 0 ? scaleFlag + scale.str() : line);
+  }
   args.insert(args.end(),
               {"--user-data-dir=" + profileDir,
                "--window-size=" + std::to_string(width) + "," + std::to_string(height)});

@@ -18,10 +18,11 @@ enum class ChromiumMode {
 // Whether the Chromium program is installed.
 bool ChromiumAvailable();
 // Its command line: the flags of scripts/chromium.flags, the profile, the size and the page;
-// empty when that file cannot be read.
+// empty when that file cannot be read. deviceScale replaces the flags' device scale (a screen
+// scaled for large text, as --force-device-scale-factor).
 std::vector<std::string> ChromiumArgs(const std::string& url, const std::string& profileDir,
                                       int width, int height,
                                       ChromiumMode mode = ChromiumMode::kWindow,
-                                      const std::string& screenshot = "");
+                                      const std::string& screenshot = "", double deviceScale = 1.0);
 
 }  // namespace kelvora::testing
