@@ -158,6 +158,9 @@ for _ in $(seq 60); do
 done
 rm -f "$out/empty-panel.png" "$out/panel.png"
 [ "$hinted" = 1 ] || fail "Kelvora did not find the page within 30 s: $(cat "$out/kelvora.log")"
+# On a scaled screen Kelvora first finds the page scaled, then zooms it back where a zoom level
+# does that exactly (a second after its zoom reset) and finds it again: AutoPlay waits for that.
+[ "$scale" = 1 ] || sleep 5
 shot kelvora-hint
 
 xdotool mousemove "$autoplay_x" "$autoplay_y" click 1
