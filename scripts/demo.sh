@@ -8,8 +8,11 @@
 # KELVORA_DEMO_SCALE=2 (or 1.25, 1.5, 1.75) shows it on a screen scaled for large text: the
 # browser draws the page at that device scale, and Kelvora finds it there (zooming the page
 # back to one pixel per page pixel where a zoom level does that exactly).
+# KELVORA_DEMO_WINDOWS=1 tells the same story with the Windows programs under Wine, the table's
+# own window in place of the browser (scripts/demo-windows.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+if [ "${KELVORA_DEMO_WINDOWS:-}" = 1 ]; then exec "$root/scripts/demo-windows.sh"; fi
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh" release
 bin="$root/build/release/bin"
