@@ -83,6 +83,11 @@ stage_open() {
     /etc/xdg/openbox/rc.xml >"$stage_out/openbox.xml"
   openbox --sm-disable --config-file "$stage_out/openbox.xml" >/dev/null 2>&1 &
   stage_pids+=($!)
+  # openbox manages the screen once it names itself on the root window.
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
   wineserver -k >/dev/null 2>&1 || true
 }
 
@@ -158,7 +163,13 @@ stage_locate_kelvora() {
 stage_xev() {
   xev -geometry "$1" -name "$2" -event button >"$stage_out/$2.events" 2>&1 &
   stage_pids+=($!)
-  [ -n "$(stage_find_window "^$2\$" 100)" ] || stage_fail "the window $2 did not show"
+  local id=""
+  for _ in $(seq 100); do
+    id=$(xdotool search --name "^$2\$" 2>/dev/null | head -n1 || true)
+    [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q IsViewable && return 0
+    sleep 0.2
+  done
+  stage_fail "the window $2 did not show: $(cat "$stage_out/$2.events")"
 }
 # The presses the xev window NAME got.
 stage_presses() { grep -c '^ButtonPress' "$stage_out/$1.events" || true; }
