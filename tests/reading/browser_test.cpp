@@ -78,8 +78,8 @@ TEST(ReadingBrowser, ZoomedPageIsResetAndReadExactly) {
   ThePlatform().windows->Activate(browser);
   ASSERT_TRUE(testing::WaitFor([&] { return AreaVisible(); }, 30s)) << "the page never showed 1:1";
 
-  // 110 %, then 125 %: the templates no longer match anywhere.
-  ZoomIn(display.get());
+  // 110 %: the templates no longer match anywhere, at the natural size or at a screen scale (a
+  // page at 125 % would be found as one drawn at that scale, and read without a reset).
   ZoomIn(display.get());
   ASSERT_TRUE(testing::WaitFor([&] { return !AreaVisible(); }, 10s)) << "the zoom never changed";
   ASSERT_TRUE(keys.empty());
