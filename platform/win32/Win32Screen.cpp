@@ -1,9 +1,9 @@
 #include "platform/win32/Win32Screen.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 
+#include "platform/CaptureTarget.h"
 #include "platform/win32/VirtualScreen.h"
 
 namespace kelvora::win32 {
@@ -79,17 +79,8 @@ DibImagePtr Win32Screen::CaptureScreen(std::int32_t x1, std::int32_t y1, std::in
 
 bool Win32Screen::CaptureScreenInto(std::int32_t x1, std::int32_t y1, std::int32_t x2,
                                     std::int32_t y2, DibImagePtr& into) {
-  const std::int64_t width = std::int64_t(x2) - x1 + 1, height = std::int64_t(y2) - y1 + 1;
-  if (x2 < x1 || y2 < y1 || width > INT32_MAX || height > INT32_MAX) {
-    into.reset();
-    return false;
-  }
-  const bool reuse =
-      FitPicture(into, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
-  if (!into || into->Empty()) {
-    into.reset();
-    return false;
-  }
+  bool reuse = false;
+  if (!FitCaptureTarget(x1, y1, x2, y2, into, reuse)) return false;
   DibImage& picture = *into;
   // A reused picture holds the last frame: whatever this capture does not copy reads black.
   const auto Blacken = [&] {
@@ -104,7 +95,7 @@ bool Win32Screen::CaptureScreenInto(std::int32_t x1, std::int32_t y1, std::int32
     Blacken();
     return true;
   }
-  const int w = int(width), h = int(height);
+  const int w = picture.Width(), h = picture.Height();
   if (picture.BytesPerRow() != RowBytes(w) || !FitSection(w, h)) {
     Blacken();
     return true;

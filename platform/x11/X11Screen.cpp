@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/CaptureTarget.h"
 #include "platform/x11/X11Pixels.h"
 #include "platform/x11/XcbReply.h"
 
@@ -126,17 +127,8 @@ DibImagePtr X11Screen::CaptureScreen(std::int32_t x1, std::int32_t y1, std::int3
 
 bool X11Screen::CaptureScreenInto(std::int32_t x1, std::int32_t y1, std::int32_t x2,
                                   std::int32_t y2, DibImagePtr& into) {
-  const std::int64_t width = std::int64_t(x2) - x1 + 1, height = std::int64_t(y2) - y1 + 1;
-  if (x2 < x1 || y2 < y1 || width > INT32_MAX || height > INT32_MAX) {
-    into.reset();
-    return false;
-  }
-  const bool reuse =
-      FitPicture(into, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
-  if (!into || into->Empty()) {
-    into.reset();
-    return false;
-  }
+  bool reuse = false;
+  if (!FitCaptureTarget(x1, y1, x2, y2, into, reuse)) return false;
   DibImage& picture = *into;
   // A reused picture holds the last frame: whatever this capture does not copy reads black.
   const auto Blacken = [&] {

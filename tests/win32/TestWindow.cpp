@@ -95,11 +95,11 @@ const wchar_t* TestWindow::ClassName() {
   return name;
 }
 
-TestWindow::TestWindow(const WindowSpec& spec) {
-  hwnd_ = CreateWindowExW(spec.exStyle, ClassName(), WidenPath(spec.title).c_str(), spec.style,
-                          spec.x, spec.y, spec.width, spec.height, spec.parent, nullptr,
+TestWindow::TestWindow(const WindowLook& look) {
+  hwnd_ = CreateWindowExW(look.exStyle, ClassName(), WidenPath(look.title).c_str(), look.style,
+                          look.x, look.y, look.width, look.height, look.parent, nullptr,
                           GetModuleHandleW(nullptr), nullptr);
-  if (hwnd_ && (spec.style & WS_VISIBLE)) UpdateWindow(hwnd_);
+  if (hwnd_ && (look.style & WS_VISIBLE)) UpdateWindow(hwnd_);
 }
 
 TestWindow::~TestWindow() {

@@ -26,7 +26,7 @@ struct Press {
   bool operator==(const Press&) const = default;
 };
 
-struct WindowSpec {
+struct WindowLook {
   std::string title = "Kelvora test window";  // UTF-8
   DWORD style = WS_POPUP | WS_VISIBLE;
   DWORD exStyle = 0;
@@ -37,7 +37,7 @@ struct WindowSpec {
 
 class TestWindow {
  public:
-  explicit TestWindow(const WindowSpec& spec);
+  explicit TestWindow(const WindowLook& look);
   ~TestWindow();
   TestWindow(const TestWindow&) = delete;
   TestWindow& operator=(const TestWindow&) = delete;

@@ -23,7 +23,7 @@ using testing::PatternAt;
 using testing::Press;
 using testing::PumpUntil;
 using testing::TestWindow;
-using testing::WindowSpec;
+using testing::WindowLook;
 
 class Win32DesktopTest : public ::testing::Test {
  protected:
@@ -167,11 +167,11 @@ TEST_F(Win32DesktopTest, TreeParentsAndTheWindowUnderAPoint) {
   TestWindow parent(
       {.style = WS_POPUP | WS_VISIBLE, .x = 300, .y = 200, .width = 400, .height = 100});
   const auto Child = [&](HWND in, int x, DWORD extra = WS_VISIBLE) {
-    return std::make_unique<TestWindow>(WindowSpec{
+    return std::make_unique<TestWindow>(WindowLook{
         .style = WS_CHILD | extra, .parent = in, .x = x, .y = 10, .width = 60, .height = 60});
   };
   auto a = Child(parent.Hwnd(), 10);
-  auto a1 = std::make_unique<TestWindow>(WindowSpec{.style = WS_CHILD | WS_VISIBLE,
+  auto a1 = std::make_unique<TestWindow>(WindowLook{.style = WS_CHILD | WS_VISIBLE,
                                                     .parent = a->Hwnd(),
                                                     .x = 20,
                                                     .y = 20,
