@@ -320,11 +320,24 @@ TEST_P(KelvoraInBrowser, FindsReadsAndPlaysByTheRules) {
       "http://127.0.0.1:" + std::to_string(port) + "/" + (c.smoothed ? "?smooth=1" : "");
 
   const std::vector<std::uint32_t> panelBefore = stage->Panel();
+  // What a failure report says of the page: the scale the browser draws it at now.
+  const auto drawnNow = [&] {
+    const std::optional<testing::WindowBox> at = testing::WindowGeometry(stage->window);
+    const DibImagePtr now = at ? CaptureScreen(stage->xlib.get(), *at) : nullptr;
+    char text[48];
+    std::snprintf(text, sizeof text, "; the page is drawn at %.3f", now ? DrawnScale(*now) : 0.0);
+    return std::string(text);
+  };
   ASSERT_TRUE(stage->Show(c.browser, c.scale, url)) << "no browser window with the table's page";
   if (c.zoomedIn) {
-    // The page zoomed in one step, as a player may have left it.
+    // The page zoomed in one step, as a player may have left it, then the browser minimised
+    // and brought back: the window becomes the game window anew, so its zoom reset comes after
+    // the zoom (one started slowly may be chosen, and even reset, before its page shows).
     std::this_thread::sleep_for(1s);  // the page's first frame, before the key reaches it
     Shell("xdotool windowactivate --sync " + std::to_string(stage->window) + " key ctrl+equal");
+    std::this_thread::sleep_for(500ms);
+    Shell("xdotool windowminimize --sync " + std::to_string(stage->window) + " sleep 2");
+    Shell("xdotool windowactivate --sync " + std::to_string(stage->window));
   }
 
   // It finds the page by itself: its display panel shows a hint for the new page, neither the
@@ -342,7 +355,7 @@ TEST_P(KelvoraInBrowser, FindsReadsAndPlaysByTheRules) {
       },
       60s);
   stage->x.Screenshot(shots + "-start.png");
-  ASSERT_TRUE(hinted) << "Kelvora never showed a hint for the page";
+  ASSERT_TRUE(hinted) << "Kelvora never showed a hint for the page" << drawnNow();
 
   // AutoPlay, clicked as a player clicks it, turns on once the game is found: a click while
   // the page is being zoomed back finds none and leaves the button's look as it was.
@@ -356,12 +369,12 @@ TEST_P(KelvoraInBrowser, FindsReadsAndPlaysByTheRules) {
     on = WaitFor([&] { return Stage::Differing(stage->AutoPlayButton(), off) > 20; }, 2s);
     if (!on) std::this_thread::sleep_for(2s);
   }
-  ASSERT_TRUE(on) << "AutoPlay did not turn on";
+  ASSERT_TRUE(on) << "AutoPlay did not turn on" << drawnNow();
   const bool played = WaitFor([&] { return TableCount(port, "games") >= c.games; },
                               std::chrono::minutes(3 * c.games));
   stage->x.Screenshot(shots + ".png");
   ASSERT_TRUE(played) << TableCount(port, "games") << " games, " << TableCount(port, "clicks")
-                      << " clicks";
+                      << " clicks" << drawnNow();
 
   // The left button held still, away from both windows: after 3 s auto-play stops for good.
   Shell("xdotool mousemove " + std::to_string(kAwayX) + " " + std::to_string(kAwayY) +
@@ -416,11 +429,10 @@ INSTANTIATE_TEST_SUITE_P(
         MatrixCase{kC, 1.25, false, 1.0, 1, false}, MatrixCase{kC, 1.25, true, 1.0, 1, false},
         MatrixCase{kC, 1.5, false, 1.0, 1, false}, MatrixCase{kC, 1.5, true, 1.0, 1, false},
         MatrixCase{kC, 2.0, false, 1.0, 1, false}, MatrixCase{kC, 2.0, true, 1.0, 1, false},
-        MatrixCase{kF, 1.0, false, 1.0, 1, false},
-        MatrixCase{kF, 1.0, true, 1.0, 1, false}, MatrixCase{kF, 1.25, false, 1.0, 1, false},
-        MatrixCase{kF, 1.25, true, 1.0, 1, false}, MatrixCase{kF, 1.5, false, 1.5, 1, false},
-        MatrixCase{kF, 1.5, true, 1.5, 1, false}, MatrixCase{kF, 2.0, false, 1.0, 1, false},
-        MatrixCase{kF, 2.0, true, 1.0, 1, false}),
+        MatrixCase{kF, 1.0, false, 1.0, 1, false}, MatrixCase{kF, 1.0, true, 1.0, 1, false},
+        MatrixCase{kF, 1.25, false, 1.0, 1, false}, MatrixCase{kF, 1.25, true, 1.0, 1, false},
+        MatrixCase{kF, 1.5, false, 1.5, 1, false}, MatrixCase{kF, 1.5, true, 1.5, 1, false},
+        MatrixCase{kF, 2.0, false, 1.0, 1, false}, MatrixCase{kF, 2.0, true, 1.0, 1, false}),
     CaseName);
 
 // Cases that fail today, run with --gtest_also_run_disabled_tests:
