@@ -344,6 +344,71 @@ Fit Refine(const DibImage& capture, const ScaledTemplate& t, double scale, std::
   return Fit::Found;
 }
 
+// The scale a browser draws a page at on a screen of scale s when that is not s itself:
+// Firefox keeps a whole number n of its 60 units per CSS pixel in a screen pixel, so a page on
+// a screen at 175 % is drawn at 60 / 34; 0 when it draws at s.
+double AppUnitScale(double s) {
+  const double drawn = 60.0 / std::round(60.0 / s);
+  return std::fabs(drawn - s) > 1e-9 ? drawn : 0.0;
+}
+
+// How far the window's pixels along two strips through the anchor, as far as the window and
+// kStripReach go, lie from the natural pixels read at page drawn again at it, per window pixel:
+// a scale close to the page's fits the small anchor, then drifts away from it.
+constexpr std::int32_t kStripReach = 320, kStripHalf = 12;
+
+double RedrawError(const DibImage& capture, const PageScale& page, Point match) {
+  const Point last = page.NaturalEnd({capture.Width() - 1, capture.Height() - 1});
+  const std::int32_t first =
+      static_cast<std::int32_t>(std::ceil(-std::min(page.baseX, page.baseY) / page.scale)) + 1;
+  const Rect strips[] = {
+      {match.x - kStripReach, match.y - kStripHalf, match.x + kStripReach, match.y + kStripHalf},
+      {match.x - kStripHalf, match.y - kStripReach, match.x + kStripHalf, match.y + kStripReach}};
+  DibImagePtr patch;
+  double sum = 0;
+  std::int64_t count = 0;
+  for (const Rect& strip : strips) {
+    const Rect r{std::max(strip.left, first), std::max(strip.top, first),
+                 std::min(strip.right, last.x), std::min(strip.bottom, last.y)};
+    if (r.right - r.left < 4 || r.bottom - r.top < 4) continue;
+    ResampleToNatural(capture, {}, page, r, patch);
+    if (!patch) continue;
+    // The window pixels whose centres lie a natural pixel inside the strip's edges.
+    const Rect in = page.CentresIn({r.left + 1, r.top + 1, r.right - 1, r.bottom - 1});
+    const auto natural = [&](double v, double base) { return (v + 0.5 - base) / page.scale; };
+    for (std::int32_t y = in.top; y <= in.bottom; ++y) {
+      const std::uint8_t* row = capture.TopRow(y);
+      const double v = natural(y, page.baseY) - r.top;
+      for (std::int32_t x = in.left; x <= in.right; ++x) {
+        const double u = natural(x, page.baseX) - r.left;
+        const std::uint8_t* shown = row + 3 * x;
+        for (int c = 0; c < 3; ++c) {
+          double drawn;
+          if (!page.smoothed) {
+            drawn =
+                patch->TopRow(static_cast<std::int32_t>(v))[3 * static_cast<std::int32_t>(u) + c];
+          } else {
+            const double fu = u - 0.5, fv = v - 0.5;
+            const auto iu = static_cast<std::int32_t>(std::floor(fu));
+            const auto iv = static_cast<std::int32_t>(std::floor(fv));
+            const double au = fu - iu, av = fv - iv;
+            const auto at = [&](std::int32_t i, std::int32_t j) {
+              i = std::clamp(i, 0, patch->Width() - 1);
+              j = std::clamp(j, 0, patch->Height() - 1);
+              return static_cast<double>(patch->TopRow(j)[3 * i + c]);
+            };
+            drawn = (at(iu, iv) * (1 - au) + at(iu + 1, iv) * au) * (1 - av) +
+                    (at(iu, iv + 1) * (1 - au) + at(iu + 1, iv + 1) * au) * av;
+          }
+          sum += std::abs(drawn - shown[c]);
+        }
+        ++count;
+      }
+    }
+  }
+  return count ? sum / static_cast<double>(count) : 0.0;
+}
+
 }  // namespace
 
 bool FindScaledAnchor(const DibImage& capture, const Rect& area,
@@ -399,7 +464,23 @@ bool FindScaledAnchor(const DibImage& capture, const Rect& area,
             }))
           return false;
         const Fit fit = Refine(capture, t, scale, x, y, a.tolerance, page, naturalMatch);
-        if (fit == Fit::Found) return true;
+        if (fit == Fit::Found) {
+          // The anchor is too small to tell the scale from one a browser draws close to it:
+          // the one whose grid holds across the window is the page's.
+          if (const double near = AppUnitScale(scale); near > 0) {
+            PageScale other;
+            Point otherMatch;
+            const ScaledTemplate& u = TemplateAt(a.id, near);
+            if (u.scaled &&
+                Refine(capture, u, near, x, y, a.tolerance, other, otherMatch) == Fit::Found &&
+                RedrawError(capture, other, otherMatch) <
+                    RedrawError(capture, page, naturalMatch)) {
+              page = other;
+              naturalMatch = otherMatch;
+            }
+          }
+          return true;
+        }
         refined.push_back({{x, y}, scale});
         enough = ++looks >= kMaxLooks || (fit == Fit::NoGrid && ++refinements >= kMaxRefinements);
         return false;

@@ -67,6 +67,10 @@ const std::pair<std::uint32_t, std::string>& SeedShowing(Screen s) {
   return found[s] = {0, ""};
 }
 
+// Firefox draws a page at 60 / n screen pixels per page pixel for a whole n: on a screen at
+// 175 % at 60 / 34 (named x176).
+constexpr double kFirefox175 = 60.0 / 34;
+
 using Case = std::tuple<double, bool, Screen>;
 
 class ScaledReadingTest : public ::testing::TestWithParam<Case> {};
@@ -88,7 +92,7 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, ScaledReadingTest,
-                         ::testing::Combine(::testing::Values(1.25, 1.5, 1.75, 2.0),
+                         ::testing::Combine(::testing::Values(1.25, 1.5, 1.75, kFirefox175, 2.0),
                                             ::testing::Bool(),
                                             ::testing::Values(Screen::Hand, Screen::PickArea,
                                                               Screen::GameOver, Screen::Lobby,
