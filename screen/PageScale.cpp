@@ -128,6 +128,16 @@ Rect PageScale::CentresIn(const Rect& r) const {
           Ceil(baseY + (r.bottom + 1) * scale - 0.5) - 1};
 }
 
+Rect PageScale::ClicksIn(const Rect& r) const {
+  // Corner x / scale (from the base) in [left, right + 0.5) keeps all three inside; the centre
+  // then lies below right + 1 as a scale is at least 1.
+  const Rect in{Ceil(baseX + r.left * scale), Ceil(baseY + r.top * scale),
+                Ceil(baseX + (r.right + 0.5) * scale) - 1,
+                Ceil(baseY + (r.bottom + 0.5) * scale) - 1};
+  if (in.right < in.left || in.bottom < in.top) return CentresIn(r);
+  return in;
+}
+
 Rect PageScale::Covering(const Rect& r) const {
   return {Floor(baseX + r.left * scale), Floor(baseY + r.top * scale),
           Ceil(baseX + (r.right + 1) * scale) - 1, Ceil(baseY + (r.bottom + 1) * scale) - 1};

@@ -20,8 +20,13 @@ struct PageScale {
   bool operator==(const PageScale&) const = default;
 
   // The window pixels whose centres lie in natural rectangle r (both corners included, in and
-  // out): where a click inside r lands.
+  // out).
   Rect CentresIn(const Rect& r) const;
+  // The window pixels a click on which lands inside natural rectangle r (both corners
+  // included, in and out) however the browser takes the pointer's place to its page pixels:
+  // the pixel's top-left corner truncated or rounded, or its centre truncated. CentresIn(r)
+  // when r is too small for any (a pixel or less of the window).
+  Rect ClicksIn(const Rect& r) const;
   // Every window pixel that a natural pixel of r covers in part (both corners included): what
   // a read of r depends on.
   Rect Covering(const Rect& r) const;

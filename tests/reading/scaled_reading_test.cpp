@@ -3,11 +3,13 @@
 // screens at their natural size: kind, origin, signature, hand, pick spots and numbers.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <tuple>
 
 #include "screen/Capture.h"
+#include "screen/PageScale.h"
 #include "table/Scale.h"
 #include "table/app/Capture.h"
 #include "table/app/GameHost.h"
@@ -83,6 +85,35 @@ TEST_P(ScaledReadingTest, ReadsAsAtNaturalSize) {
   const DibImagePtr drawn = marivo::ScalePicture(*natural.picture, scale, smoothed);
   ASSERT_TRUE(drawn);
   EXPECT_EQ(inspect::ToJson(inspect::InspectPicture(*drawn)), truth) << "seed " << seed;
+}
+
+// A click on a scaled page lands where the browser takes the pointer to be: Chromium and
+// Firefox give the page whole CSS pixels, the pointer's window pixel truncated or rounded; a
+// page may take its centre. Every pixel the click may choose lands inside the rectangle, and
+// there is one to choose.
+TEST(PageScaleClicks, LandInsideTheRectangleHoweverThePointerIsRounded) {
+  const PageScale pages[] = {
+      {1.25, 0, 0, false},    {1.5, 14, 3, false},           {1.75, 14, 98, false},
+      {1.75, 0.4, 7.6, true}, {kFirefox175, 14.1, 0, false}, {2.0, 16, 16, true},
+      {1.0, 0, 0, false}};
+  const Rect rects[] = {{100, 40, 105, 45}, {97, 281, 170, 300}, {3, 3, 3, 3}, {0, 0, 1, 1}};
+  for (const PageScale& page : pages)
+    for (const Rect& r : rects) {
+      const Rect w = page.ClicksIn(r);
+      ASSERT_LE(w.left, w.right);
+      ASSERT_LE(w.top, w.bottom);
+      if (r.right - r.left < 1) continue;  // a lone pixel: its centre, the best there is
+      const auto lands = [&](std::int32_t v, double base, std::int32_t lo, std::int32_t hi) {
+        const double at = (v - base) / page.scale;
+        for (const double n : {std::floor(at), std::round(at), std::floor(at + 0.5 / page.scale)})
+          if (n < lo || n > hi) return false;
+        return true;
+      };
+      for (const std::int32_t x : {w.left, w.right})
+        EXPECT_TRUE(lands(x, page.baseX, r.left, r.right)) << page.scale << " x " << x;
+      for (const std::int32_t y : {w.top, w.bottom})
+        EXPECT_TRUE(lands(y, page.baseY, r.top, r.bottom)) << page.scale << " y " << y;
+    }
 }
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
