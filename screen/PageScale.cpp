@@ -130,17 +130,34 @@ Rect PageScale::CentresIn(const Rect& r) const {
 
 Rect PageScale::ClicksIn(const Rect& r) const {
   // Corner x / scale (from the base) in [left, right + 0.5) keeps all three inside; the centre
-  // then lies below right + 1 as a scale is at least 1.
-  const Rect in{Ceil(baseX + r.left * scale), Ceil(baseY + r.top * scale),
-                Ceil(baseX + (r.right + 0.5) * scale) - 1,
-                Ceil(baseY + (r.bottom + 0.5) * scale) - 1};
-  if (in.right < in.left || in.bottom < in.top) return CentresIn(r);
-  return in;
+  // then lies below right + 1 as a scale is at least 1. Half a window pixel more inside each
+  // edge where the rectangle allows, for a grid found only to within a fraction of a pixel (a
+  // pixelated anchor matches over a range of grids).
+  if (!Scaled()) return r;
+  for (const double margin : {0.5, 0.0}) {
+    const Rect in{Ceil(baseX + r.left * scale + margin), Ceil(baseY + r.top * scale + margin),
+                  Ceil(baseX + (r.right + 0.5) * scale - margin) - 1,
+                  Ceil(baseY + (r.bottom + 0.5) * scale - margin) - 1};
+    if (in.right >= in.left && in.bottom >= in.top) return in;
+  }
+  return CentresIn(r);
 }
 
 Rect PageScale::Covering(const Rect& r) const {
   return {Floor(baseX + r.left * scale), Floor(baseY + r.top * scale),
           Ceil(baseX + (r.right + 1) * scale) - 1, Ceil(baseY + (r.bottom + 1) * scale) - 1};
+}
+
+Rect PageScale::NaturalIn(const Rect& r) const {
+  if (!Scaled()) return r;
+  // Natural pixel n's centre lies at window position base + (n + 0.5) scale.
+  const auto first = [this](double v, double base) {
+    return std::max(Ceil((v - base) / scale - 0.5), 0);
+  };
+  const auto last = [this](double v, double base) {
+    return std::max(Ceil((v + 1 - base) / scale - 0.5) - 1, -1);
+  };
+  return {first(r.left, baseX), first(r.top, baseY), last(r.right, baseX), last(r.bottom, baseY)};
 }
 
 Point PageScale::NaturalEnd(Point windowEnd) const {

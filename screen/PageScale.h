@@ -24,12 +24,16 @@ struct PageScale {
   Rect CentresIn(const Rect& r) const;
   // The window pixels a click on which lands inside natural rectangle r (both corners
   // included, in and out) however the browser takes the pointer's place to its page pixels:
-  // the pixel's top-left corner truncated or rounded, or its centre truncated. CentresIn(r)
-  // when r is too small for any (a pixel or less of the window).
+  // the pixel's top-left corner truncated or rounded, or its centre truncated; half a window
+  // pixel inside the edges where r allows. CentresIn(r) when r is too small for any (a pixel
+  // or less of the window).
   Rect ClicksIn(const Rect& r) const;
   // Every window pixel that a natural pixel of r covers in part (both corners included): what
   // a read of r depends on.
   Rect Covering(const Rect& r) const;
+  // The natural pixels whose centres lie in window rectangle r (both corners included, in and
+  // out), none below 0.
+  Rect NaturalIn(const Rect& r) const;
   // The last natural pixel (both coordinates) that lies wholly inside window pixels
   // (0, 0)..windowEnd (both corners included).
   Point NaturalEnd(Point windowEnd) const;

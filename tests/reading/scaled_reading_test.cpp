@@ -89,8 +89,8 @@ TEST_P(ScaledReadingTest, ReadsAsAtNaturalSize) {
 
 // A click on a scaled page lands where the browser takes the pointer to be: Chromium and
 // Firefox give the page whole CSS pixels, the pointer's window pixel truncated or rounded; a
-// page may take its centre. Every pixel the click may choose lands inside the rectangle, and
-// there is one to choose.
+// page may take its centre. Every pixel the click may choose lands inside the rectangle, also
+// when the grid found is a fraction of a pixel off the page's, and there is one to choose.
 TEST(PageScaleClicks, LandInsideTheRectangleHoweverThePointerIsRounded) {
   const PageScale pages[] = {
       {1.25, 0, 0, false},    {1.5, 14, 3, false},           {1.75, 14, 98, false},
@@ -109,10 +109,14 @@ TEST(PageScaleClicks, LandInsideTheRectangleHoweverThePointerIsRounded) {
           if (n < lo || n > hi) return false;
         return true;
       };
-      for (const std::int32_t x : {w.left, w.right})
-        EXPECT_TRUE(lands(x, page.baseX, r.left, r.right)) << page.scale << " x " << x;
-      for (const std::int32_t y : {w.top, w.bottom})
-        EXPECT_TRUE(lands(y, page.baseY, r.top, r.bottom)) << page.scale << " y " << y;
+      // The grid the page is drawn on may lie a quarter pixel either way of the one found.
+      for (const double off : {-0.25, 0.0, 0.25}) {
+        if (!page.Scaled() && off != 0) continue;
+        for (const std::int32_t x : {w.left, w.right})
+          EXPECT_TRUE(lands(x, page.baseX + off, r.left, r.right)) << page.scale << " x " << x;
+        for (const std::int32_t y : {w.top, w.bottom})
+          EXPECT_TRUE(lands(y, page.baseY + off, r.top, r.bottom)) << page.scale << " y " << y;
+      }
     }
 }
 
