@@ -1,9 +1,11 @@
 // Reading a page drawn at a device scale on the simulated desktop, next to the same page at its
 // natural size: the unlocked search (BM_ScaledSearchPhase: whole sweeps of the six phases, each
-// started unlocked, over the table screen of reading_bench.cpp drawn at the scale) and the
-// locked read with its capture (BM_ScaledReadLocked). And what the scaled search adds to a
-// search tick that finds nothing (BM_NoGameSearchPhase: a 1920 x 1080 window with no game, each
-// phase whole, and the scaled search alone on the same capture and areas).
+// started unlocked, over the table screen of reading_bench.cpp drawn at the scale; and
+// BM_ScaledSearchAgain, the same once the page's scale is known, as after a change of the
+// game's screen) and the locked read with its capture (BM_ScaledReadLocked). And what the
+// scaled search adds to a search tick that finds nothing (BM_NoGameSearchPhase: a 1920 x 1080
+// window with no game, each phase whole, and the scaled search alone on the same capture and
+// areas).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -48,7 +50,9 @@ benchmark::Counter PerPhase() {
       kPhases, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void ScaledSearchPhase(benchmark::State& state, double scale, bool smoothed) {
+// With again, each sweep searches as after a change of the game's screen in the same window:
+// the scale the page was last found at is known; else as the first time.
+void ScaledSearchPhase(benchmark::State& state, double scale, bool smoothed, bool again) {
   ScaledDesk t(scale, smoothed);
   ScopedPlatform scoped(t.desk.AsPlatform());
   ResetScreenState();
@@ -59,6 +63,7 @@ void ScaledSearchPhase(benchmark::State& state, double scale, bool smoothed) {
   for (auto _ : state) {
     for (int i = 0; i < kPhases; ++i) {
       TheScreenState().areaLocked = false;  // each phase searched as by an unlocked tick
+      if (!again) TheScreenState().lastPage = {};
       if (!screen.FindGameArea()) continue;
       ++found;
       otherScale = otherScale || TheCaptureState().page.scale != scale;
@@ -119,7 +124,10 @@ const bool registered = [] {
                         Case{"x150_smoothed", 1.5, true}, Case{"x200_pixelated", 2.0, false},
                         Case{"x200_smoothed", 2.0, true}}) {
     benchmark::RegisterBenchmark((std::string("BM_ScaledSearchPhase/") + c.name).c_str(),
-                                 ScaledSearchPhase, c.scale, c.smoothed)
+                                 ScaledSearchPhase, c.scale, c.smoothed, false)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((std::string("BM_ScaledSearchAgain/") + c.name).c_str(),
+                                 ScaledSearchPhase, c.scale, c.smoothed, true)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((std::string("BM_ScaledReadLocked/") + c.name).c_str(),
                                  ScaledReadLocked, c.scale, c.smoothed)

@@ -16,6 +16,7 @@ namespace kelvora {
 namespace {
 
 constexpr std::uint32_t kZoomSettleMs = 3000;
+constexpr std::int32_t kSweepPhases = 6;  // the unlocked search's parts of the window
 // How long the page is given to redraw at the reset zoom before its scale is trusted.
 constexpr std::uint32_t kZoomRedrawMs = 1000;
 constexpr std::uint32_t kDark = Rgb(33, 33, 33);
@@ -142,6 +143,8 @@ bool GameScreen::FindGameArea() {
   if (!placed) r = {};
   if (r.Width() != st.previousRect.Width() || r.Height() != st.previousRect.Height()) {
     st.areaLocked = false;
+    st.lastPage = {};
+    st.lastPageMisses = 0;
   }
   st.previousRect = r;
   const std::uint32_t now = ThePlatform().clock->TickCount();
@@ -151,6 +154,8 @@ bool GameScreen::FindGameArea() {
   }
   if (gameWindow_ != st.previousWindow) {
     st.areaLocked = false;
+    st.lastPage = {};
+    st.lastPageMisses = 0;
     st.zoomResetPending = true;
     st.zoomOutPending = true;
     st.settleStart = now;
@@ -160,11 +165,15 @@ bool GameScreen::FindGameArea() {
 
   st.searchPhase = st.searchPhase + 1 >= 7 ? 1 : st.searchPhase + 1;
   if (st.areaLocked) st.searchPhase = 7;
-  // An unlocked search looks at the window's own pixels first; a locked one reads the page at
-  // the scale it was found at.
+  // A locked search reads the page at the scale it was found at; an unlocked one too when the
+  // page was last found at a scale (its screen changed in the same window: the same scale,
+  // found at a fraction of the cost of seeking every scale), else the window's own pixels
+  // first.
   CaptureState& cap = TheCaptureState();
-  if (!st.areaLocked) cap.page = PageScale{};
-  const Rect area = SearchPhaseRect(st.searchPhase, r.Width(), r.Height(), st.lastAnchorPoint);
+  if (!st.areaLocked) cap.page = st.lastPage;
+  const Rect windowArea =
+      SearchPhaseRect(st.searchPhase, r.Width(), r.Height(), st.lastAnchorPoint);
+  const Rect area = st.areaLocked ? windowArea : cap.page.NaturalIn(windowArea);
 
   const Point a = st.lastAnchorPoint;
   const Rect part{a.x + kLockedReadReach.left, a.y + kLockedReadReach.top,
@@ -179,10 +188,17 @@ bool GameScreen::FindGameArea() {
   capture(only);
 
   bool found = SearchKinds(area);
+  if (!found && !st.areaLocked && cap.page.Scaled()) {
+    // Not in this part at that scale: the next part is searched at it too, until a whole sweep
+    // of the window has been in vain; then the page is sought afresh, at any scale.
+    if (++st.lastPageMisses >= kSweepPhases) st.lastPage = {};
+    origin_ = {};
+    return false;
+  }
   PageScale page;
   Point scaledMatch;
   if (!found && !st.areaLocked && cap.windowCapture && SeekingScaledPages() &&
-      FindScaledAnchor(*cap.windowCapture, area, kScaleAnchors, page, scaledMatch)) {
+      FindScaledAnchor(*cap.windowCapture, windowArea, kScaleAnchors, page, scaledMatch)) {
     // The page is drawn scaled: from here on it is read from its natural pixels, resampled
     // from the window's, and the kinds are searched again around the anchor found.
     cap.page = page;
@@ -191,7 +207,14 @@ bool GameScreen::FindGameArea() {
   }
   // A page found scaled in a browser whose zoom can undo the scale is stepped down to its
   // natural size; the search starts again on the redrawn page.
-  if (found && cap.page.Scaled() && UndoPageScaleIfDue(cap.page)) found = false;
+  if (found && cap.page.Scaled() && UndoPageScaleIfDue(cap.page)) {
+    found = false;
+    cap.page = st.lastPage = PageScale{};  // drawn at its natural size from now on
+  }
+  if (found) {
+    st.lastPage = cap.page;
+    st.lastPageMisses = 0;
+  }
   if (!found) {
     origin_ = {};
     st.areaLocked = false;

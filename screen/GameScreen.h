@@ -35,6 +35,8 @@ struct ScreenState {
   WindowId previousWindow = kNoWindow;    // game window of the previous FindGameArea
   Rect previousRect;                      // its outer rectangle then
   bool anchorInLeftThird = false;         // the kind-2 anchor lies in the window's left third
+  PageScale lastPage;               // the scale and grid the game window's page was last found at
+  std::int32_t lastPageMisses = 0;  // unlocked searches since, in vain, at that scale
   // Window discovery: the window confirmed by a located game area.
   WindowId lockedGameWindow = kNoWindow;
 
