@@ -240,8 +240,9 @@ struct Stage {
 
   // The browser's window showing url: the running one when it is of the kind and at the scale
   // (the page opened in it as a player types an address), else a new one from the kind's
-  // profile (kept between starts, as a player's is).
-  bool Show(Browser want, double at, const std::string& url) {
+  // profile (kept between starts, as a player's is), the page zoomed in one step first when
+  // zoomIn.
+  bool Show(Browser want, double at, const std::string& url, bool zoomIn) {
     if (browser && kind == want && scale == at && window) {
       Shell("xdotool windowactivate --sync " + std::to_string(window) +
             " key --clearmodifiers ctrl+l sleep 0.3 type --delay 10 '" + url + "'");
@@ -277,8 +278,19 @@ struct Stage {
     if (want == Browser::kFirefox)  // Firefox takes a size of its own choosing
       Shell("xdotool windowsize --sync " + std::to_string(window) + " " + std::to_string(w) + " " +
             std::to_string(h) + " windowmove --sync " + std::to_string(window) + " 0 0");
-    // The player looks at the page: only a browser in front gets its zoom reset.
-    Shell("xdotool windowactivate --sync " + std::to_string(window));
+    const std::string id = std::to_string(window);
+    if (zoomIn) {
+      // The page zoomed in one step, as a player may have left it.
+      std::this_thread::sleep_for(1s);  // the page's first frame, before the key reaches it
+      Shell("xdotool windowactivate --sync " + id + " key ctrl+equal");
+      std::this_thread::sleep_for(500ms);
+    }
+    // The player brings the page to the front once it shows: the browser becomes the game
+    // window anew then, and only a browser in front gets its zoom reset. Chosen when it first
+    // showed, a browser slow to start could be reset before its page was there, or before the
+    // zoom above, and keep that zoom for good.
+    Shell("xdotool windowminimize --sync " + id + " sleep 2");
+    Shell("xdotool windowactivate --sync " + id);
     return true;
   }
 };
@@ -328,17 +340,8 @@ TEST_P(KelvoraInBrowser, FindsReadsAndPlaysByTheRules) {
     std::snprintf(text, sizeof text, "; the page is drawn at %.3f", now ? DrawnScale(*now) : 0.0);
     return std::string(text);
   };
-  ASSERT_TRUE(stage->Show(c.browser, c.scale, url)) << "no browser window with the table's page";
-  if (c.zoomedIn) {
-    // The page zoomed in one step, as a player may have left it, then the browser minimised
-    // and brought back: the window becomes the game window anew, so its zoom reset comes after
-    // the zoom (one started slowly may be chosen, and even reset, before its page shows).
-    std::this_thread::sleep_for(1s);  // the page's first frame, before the key reaches it
-    Shell("xdotool windowactivate --sync " + std::to_string(stage->window) + " key ctrl+equal");
-    std::this_thread::sleep_for(500ms);
-    Shell("xdotool windowminimize --sync " + std::to_string(stage->window) + " sleep 2");
-    Shell("xdotool windowactivate --sync " + std::to_string(stage->window));
-  }
+  ASSERT_TRUE(stage->Show(c.browser, c.scale, url, c.zoomedIn))
+      << "no browser window with the table's page";
 
   // It finds the page by itself: its display panel shows a hint for the new page, neither the
   // last case's nor the bare skin it shows while it has none.
@@ -428,29 +431,14 @@ INSTANTIATE_TEST_SUITE_P(
         MatrixCase{kC, 1.0, false, 1.0, 5, true}, MatrixCase{kC, 1.0, true, 1.0, 1, false},
         MatrixCase{kC, 1.25, false, 1.0, 1, false}, MatrixCase{kC, 1.25, true, 1.0, 1, false},
         MatrixCase{kC, 1.5, false, 1.0, 1, false}, MatrixCase{kC, 1.5, true, 1.0, 1, false},
+        MatrixCase{kC, 1.75, false, 1.75, 1, false}, MatrixCase{kC, 1.75, true, 1.75, 1, false},
         MatrixCase{kC, 2.0, false, 1.0, 1, false}, MatrixCase{kC, 2.0, true, 1.0, 1, false},
         MatrixCase{kF, 1.0, false, 1.0, 1, false}, MatrixCase{kF, 1.0, true, 1.0, 1, false},
         MatrixCase{kF, 1.25, false, 1.0, 1, false}, MatrixCase{kF, 1.25, true, 1.0, 1, false},
         MatrixCase{kF, 1.5, false, 1.5, 1, false}, MatrixCase{kF, 1.5, true, 1.5, 1, false},
+        MatrixCase{kF, 1.75, false, 1.75, 1, false}, MatrixCase{kF, 1.75, true, 1.75, 1, false},
         MatrixCase{kF, 2.0, false, 1.0, 1, false}, MatrixCase{kF, 2.0, true, 1.0, 1, false}),
     CaseName);
-
-// Cases that fail today, run with --gtest_also_run_disabled_tests:
-// - Firefox at 1.75 draws the page at 60/34 = 1.7647 (its app units per device pixel are a
-//   whole number, 34), not at 1.75: the canvas is 1341 pixels wide, no scale the reader seeks,
-//   and Kelvora never finds the page.
-// - Chromium at 1.75 smoothed: at times a click lands where a button showed a moment before
-//   (4 misses in one game of two runs, none in the other).
-// - Chromium at 1.75 pixelated: passed alone and in two whole runs, then in one whole run the
-//   page stayed unfound for 60 s ("Searching for game area"), Chromium's zoom indicator showing
-//   in its address bar (a zoom other than the default, after the 1.5 case had zoomed the same
-//   site down): no zoom reset reached that window.
-INSTANTIATE_TEST_SUITE_P(DISABLED_FailingToday, KelvoraInBrowser,
-                         ::testing::Values(MatrixCase{kC, 1.75, false, 1.75, 1, false},
-                                           MatrixCase{kC, 1.75, true, 1.75, 1, false},
-                                           MatrixCase{kF, 1.75, false, 1.75, 1, false},
-                                           MatrixCase{kF, 1.75, true, 1.75, 1, false}),
-                         CaseName);
 
 }  // namespace
 }  // namespace kelvora
