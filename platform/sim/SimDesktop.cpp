@@ -5,6 +5,7 @@
 #include <ctime>
 #include <set>
 
+#include "platform/CaptureTarget.h"
 #include "platform/UtcTime.h"
 
 namespace kelvora {
@@ -273,16 +274,22 @@ void SimDesktop::PaintWindow(const SimWindow& w, DibImage& target, std::int32_t 
 
 DibImagePtr SimDesktop::CaptureScreen(std::int32_t x1, std::int32_t y1, std::int32_t x2,
                                       std::int32_t y2) {
-  if (x2 < x1 || y2 < y1) return nullptr;
-  const std::int64_t w = std::int64_t{x2} - x1 + 1, h = std::int64_t{y2} - y1 + 1;
-  if (w > INT32_MAX || h > INT32_MAX) return nullptr;
-  DibImagePtr pic = MakePicture(static_cast<std::int32_t>(w), static_cast<std::int32_t>(h));
-  if (!pic || pic->BitsPerPixel() != 24) return nullptr;
+  DibImagePtr pic;
+  CaptureScreenInto(x1, y1, x2, y2, pic);
+  return pic;
+}
+
+bool SimDesktop::CaptureScreenInto(std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                                   std::int32_t y2, DibImagePtr& into) {
+  bool reused = false;
+  if (!FitCaptureTarget(x1, y1, x2, y2, into, reused)) return false;
+  if (reused) ClearPicture(*into);  // what no window covers reads black
+  DibImage& pic = *into;
   // The visible part of the capture: the screen and the rectangle, right/bottom exclusive.
   Rect clip{std::max(0, x1), std::max(0, y1),
             static_cast<std::int32_t>(std::min<std::int64_t>(width_, std::int64_t{x2} + 1)),
             static_cast<std::int32_t>(std::min<std::int64_t>(height_, std::int64_t{y2} + 1))};
-  if (clip.right <= clip.left || clip.bottom <= clip.top) return pic;
+  if (clip.right <= clip.left || clip.bottom <= clip.top) return true;
 
   // Paint order first (back to front, each window before its children), then paint by id, so
   // that a painter that changes the desktop cannot pull a window from under the loop.
@@ -298,8 +305,8 @@ DibImagePtr SimDesktop::CaptureScreen(std::int32_t x1, std::int32_t y1, std::int
   for (auto it = tops.rbegin(); it != tops.rend(); ++it)
     if (Shown(**it)) collect(collect, *it, 0);
   for (WindowId id : order)
-    if (SimWindow* win = Find(id)) PaintWindow(*win, *pic, x1, y1, clip);
-  return pic;
+    if (SimWindow* win = Find(id)) PaintWindow(*win, pic, x1, y1, clip);
+  return true;
 }
 
 DibImagePtr SimDesktop::ComposeScreen() {

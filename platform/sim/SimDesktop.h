@@ -128,6 +128,8 @@ class SimDesktop : public WindowService,
   std::int32_t ScreenHeight() override { return height_; }
   DibImagePtr CaptureScreen(std::int32_t x1, std::int32_t y1, std::int32_t x2,
                             std::int32_t y2) override;
+  bool CaptureScreenInto(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                         DibImagePtr& into) override;
 
   // InputService. The cursor stays on the screen. A button-down goes to the window under the
   // cursor, its button-up to the same window; keys go to the foreground window.
