@@ -49,17 +49,17 @@ class ScreenService {
   virtual std::int32_t ScreenHeight() = 0;
   // Width and height at once (x, y): one question to a server instead of two.
   virtual Point ScreenSize() { return {ScreenWidth(), ScreenHeight()}; }
-  // A 24-bit copy of the screen rectangle (x1, y1)..(x2, y2), both corners included. Parts
-  // outside the screen read black. nullptr only for an empty rectangle.
-  virtual DibImagePtr CaptureScreen(std::int32_t x1, std::int32_t y1, std::int32_t x2,
-                                    std::int32_t y2) = 0;
-  // The same into `into`, whose pixels are reused when it already is a 24-bit picture of the
-  // asked size: a reader that captures every tick then allocates nothing. False, with `into`
-  // empty, only for an empty rectangle.
+  // A 24-bit copy of the screen rectangle (x1, y1)..(x2, y2), both corners included, into
+  // `into`, whose pixels are reused when it already is a 24-bit picture of the asked size: a
+  // reader that captures every tick then allocates nothing. Parts outside the screen read
+  // black. False, with `into` empty, only for an empty rectangle (FitCaptureTarget).
   virtual bool CaptureScreenInto(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
-                                 DibImagePtr& into) {
-    into = CaptureScreen(x1, y1, x2, y2);
-    return into != nullptr;
+                                 DibImagePtr& into) = 0;
+  // The same into a new picture; nullptr only for an empty rectangle.
+  DibImagePtr CaptureScreen(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+    DibImagePtr picture;
+    CaptureScreenInto(x1, y1, x2, y2, picture);
+    return picture;
   }
 };
 

@@ -272,13 +272,6 @@ void SimDesktop::PaintWindow(const SimWindow& w, DibImage& target, std::int32_t 
   if (canvas && !canvas_) canvas_ = std::move(canvas);
 }
 
-DibImagePtr SimDesktop::CaptureScreen(std::int32_t x1, std::int32_t y1, std::int32_t x2,
-                                      std::int32_t y2) {
-  DibImagePtr pic;
-  CaptureScreenInto(x1, y1, x2, y2, pic);
-  return pic;
-}
-
 bool SimDesktop::CaptureScreenInto(std::int32_t x1, std::int32_t y1, std::int32_t x2,
                                    std::int32_t y2, DibImagePtr& into) {
   bool reused = false;

@@ -126,8 +126,6 @@ class SimDesktop : public WindowService,
   // ScreenService
   std::int32_t ScreenWidth() override { return width_; }
   std::int32_t ScreenHeight() override { return height_; }
-  DibImagePtr CaptureScreen(std::int32_t x1, std::int32_t y1, std::int32_t x2,
-                            std::int32_t y2) override;
   bool CaptureScreenInto(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                          DibImagePtr& into) override;
 

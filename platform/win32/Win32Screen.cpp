@@ -70,13 +70,6 @@ Point Win32Screen::ScreenSize() {
   return {screen.width, screen.height};
 }
 
-DibImagePtr Win32Screen::CaptureScreen(std::int32_t x1, std::int32_t y1, std::int32_t x2,
-                                       std::int32_t y2) {
-  DibImagePtr picture;
-  CaptureScreenInto(x1, y1, x2, y2, picture);
-  return picture;
-}
-
 bool Win32Screen::CaptureScreenInto(std::int32_t x1, std::int32_t y1, std::int32_t x2,
                                     std::int32_t y2, DibImagePtr& into) {
   bool reuse = false;

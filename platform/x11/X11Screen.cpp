@@ -118,13 +118,6 @@ Point X11Screen::ScreenSize() {
   return RootSize(w, h) ? Point{w, h} : Point{};
 }
 
-DibImagePtr X11Screen::CaptureScreen(std::int32_t x1, std::int32_t y1, std::int32_t x2,
-                                     std::int32_t y2) {
-  DibImagePtr picture;
-  CaptureScreenInto(x1, y1, x2, y2, picture);
-  return picture;
-}
-
 bool X11Screen::CaptureScreenInto(std::int32_t x1, std::int32_t y1, std::int32_t x2,
                                   std::int32_t y2, DibImagePtr& into) {
   bool reuse = false;

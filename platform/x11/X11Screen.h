@@ -44,8 +44,6 @@ class X11Screen : public ScreenService {
   std::int32_t ScreenWidth() override;
   std::int32_t ScreenHeight() override;
   Point ScreenSize() override;
-  DibImagePtr CaptureScreen(std::int32_t x1, std::int32_t y1, std::int32_t x2,
-                            std::int32_t y2) override;
   bool CaptureScreenInto(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                          DibImagePtr& into) override;
 

@@ -398,15 +398,15 @@ class FakeScreen : public ScreenService {
  public:
   std::int32_t ScreenWidth() override { return 200; }
   std::int32_t ScreenHeight() override { return 100; }
-  DibImagePtr CaptureScreen(std::int32_t x1, std::int32_t y1, std::int32_t x2,
-                            std::int32_t y2) override {
+  bool CaptureScreenInto(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                         DibImagePtr& into) override {
     ++captures;
-    DibImagePtr p = MakePicture(x2 - x1 + 1, y2 - y1 + 1);
-    if (!p) return nullptr;
+    into = MakePicture(x2 - x1 + 1, y2 - y1 + 1);  // never reused: a picture per capture
+    if (!into) return false;
     for (std::int32_t y = y1; y <= y2; ++y)
       for (std::int32_t x = x1; x <= x2; ++x)
-        if (x >= 0 && y >= 0 && x < 200 && y < 100) Set(*p, x - x1, y - y1, Rgb(x, y, 7));
-    return p;
+        if (x >= 0 && y >= 0 && x < 200 && y < 100) Set(*into, x - x1, y - y1, Rgb(x, y, 7));
+    return true;
   }
   int captures = 0;
 };

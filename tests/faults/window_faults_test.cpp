@@ -25,10 +25,10 @@ class FaultHooks : public ScreenService, public InputService {
 
   std::int32_t ScreenWidth() override { return desk_.ScreenWidth(); }
   std::int32_t ScreenHeight() override { return desk_.ScreenHeight(); }
-  DibImagePtr CaptureScreen(std::int32_t x1, std::int32_t y1, std::int32_t x2,
-                            std::int32_t y2) override {
+  bool CaptureScreenInto(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                         DibImagePtr& into) override {
     Fire(beforeCapture);
-    DibImagePtr shot = desk_.CaptureScreen(x1, y1, x2, y2);
+    const bool shot = desk_.CaptureScreenInto(x1, y1, x2, y2, into);
     Fire(afterCapture);
     return shot;
   }
