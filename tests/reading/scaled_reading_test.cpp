@@ -90,7 +90,9 @@ TEST_P(ScaledReadingTest, ReadsAsAtNaturalSize) {
 // A click on a scaled page lands where the browser takes the pointer to be: Chromium and
 // Firefox give the page whole CSS pixels, the pointer's window pixel truncated or rounded; a
 // page may take its centre. Every pixel the click may choose lands inside the rectangle, also
-// when the grid found is a fraction of a pixel off the page's, and there is one to choose.
+// when the grid found is a fraction of a pixel off the page's, and there is one to choose; and
+// on a rectangle of a few natural pixels or more, also when the browser takes the pointer a
+// window pixel and a half away from where it draws (Chromium at 175 %, seen in the demo).
 TEST(PageScaleClicks, LandInsideTheRectangleHoweverThePointerIsRounded) {
   const PageScale pages[] = {
       {1.25, 0, 0, false},    {1.5, 14, 3, false},           {1.75, 14, 98, false},
@@ -109,9 +111,12 @@ TEST(PageScaleClicks, LandInsideTheRectangleHoweverThePointerIsRounded) {
           if (n < lo || n > hi) return false;
         return true;
       };
-      // The grid the page is drawn on may lie a quarter pixel either way of the one found.
-      for (const double off : {-0.25, 0.0, 0.25}) {
+      // The grid the page is drawn on may lie a quarter pixel either way of the one found, and
+      // the browser may take the pointer a pixel and a half beyond that.
+      const bool roomy = r.right - r.left >= 5 && r.bottom - r.top >= 5;
+      for (const double off : {-1.75, -0.25, 0.0, 0.25, 1.75}) {
         if (!page.Scaled() && off != 0) continue;
+        if (!roomy && std::abs(off) > 1) continue;
         for (const std::int32_t x : {w.left, w.right})
           EXPECT_TRUE(lands(x, page.baseX + off, r.left, r.right)) << page.scale << " x " << x;
         for (const std::int32_t y : {w.top, w.bottom})
