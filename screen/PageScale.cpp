@@ -130,14 +130,13 @@ Rect PageScale::CentresIn(const Rect& r) const {
 
 Rect PageScale::ClicksIn(const Rect& r) const {
   // Corner x / scale (from the base) in [left, right + 0.5) keeps all three inside; the centre
-  // then lies below right + 1 as a scale is at least 1. A natural pixel and a half window pixel
-  // more inside each edge where the rectangle allows: the grid is found only to within a
-  // fraction of a pixel (a pixelated anchor matches over a range of grids), and a browser may
-  // take the pointer to the page a window pixel or more away from where it draws it (Chromium
-  // at 175 % beside a window manager's frame: 1.5 window pixels to the right of its drawing).
-  // Half a window pixel, then none, where the rectangle is too small for that.
+  // then lies below right + 1 as a scale is at least 1. Two natural pixels more inside each
+  // edge where the rectangle allows: the grid is found only to within a fraction of a pixel (a
+  // pixelated anchor matches over a range of grids), and a browser may take the pointer to the
+  // page up to a page pixel away from where it draws it (Chromium at 175 %: 1.4-1.6 window
+  // pixels to the right). Less where the rectangle is too small for that.
   if (!Scaled()) return r;
-  for (const double margin : {scale + 0.5, 0.5, 0.0}) {
+  for (const double margin : {2 * scale, scale + 0.5, 0.5, 0.0}) {
     const Rect in{Ceil(baseX + r.left * scale + margin), Ceil(baseY + r.top * scale + margin),
                   Ceil(baseX + (r.right + 0.5) * scale - margin) - 1,
                   Ceil(baseY + (r.bottom + 0.5) * scale - margin) - 1};

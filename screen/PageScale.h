@@ -24,8 +24,8 @@ struct PageScale {
   Rect CentresIn(const Rect& r) const;
   // The window pixels a click on which lands inside natural rectangle r (both corners
   // included, in and out) however the browser takes the pointer's place to its page pixels:
-  // the pixel's top-left corner truncated or rounded, or its centre truncated; a natural
-  // pixel and a half window pixel inside the edges where r allows (less where it does not).
+  // the pixel's top-left corner truncated or rounded, or its centre truncated; two natural
+  // pixels inside the edges where r allows (less where it does not).
   // CentresIn(r) when r is too small for any (a pixel or less of the window).
   Rect ClicksIn(const Rect& r) const;
   // Every window pixel that a natural pixel of r covers in part (both corners included): what
