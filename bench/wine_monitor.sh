@@ -25,7 +25,7 @@ hz=$(getconf CLK_TCK)
 prefix_pids() {
   local p
   for p in $(pgrep -u "$(id -u)" .); do
-    case " $stage_table_pid $stage_xvfb ${stage_pids[*]} " in *" $p "*) continue ;; esac
+    case " $stage_table_pid ${xs_pids[*]} ${stage_pids[*]} " in *" $p "*) continue ;; esac
     { tr '\0' '\n' <"/proc/$p/environ"; } 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && echo "$p"
   done
 }
@@ -34,14 +34,14 @@ rss() { local t=0 p; for p in "$@"; do t=$((t + $(awk '/^VmRSS/ { print $2 }' "/
 mapfile -t wine < <(prefix_pids)
 k=$stage_kelvora_pid
 server=$(for p in "${wine[@]}"; do [ "$(cat "/proc/$p/comm" 2>/dev/null)" = wineserver64 ] && echo "$p"; done || true)
-k0=$(ticks "$k") w0=$(ticks "${wine[@]}") x0=$(ticks "$stage_xvfb") s0=$(ticks $server) t0=$(date +%s.%N)
+k0=$(ticks "$k") w0=$(ticks "${wine[@]}") x0=$(ticks "$xs_xvfb") s0=$(ticks $server) t0=$(date +%s.%N)
 kpeak=0 wpeak=0
 for _ in $(seq "$span"); do
   sleep 1
   r=$(rss "$k"); [ "$r" -gt "$kpeak" ] && kpeak=$r
   r=$(rss "${wine[@]}"); [ "$r" -gt "$wpeak" ] && wpeak=$r
 done
-k1=$(ticks "$k") w1=$(ticks "${wine[@]}") x1=$(ticks "$stage_xvfb") s1=$(ticks $server) t1=$(date +%s.%N)
+k1=$(ticks "$k") w1=$(ticks "${wine[@]}") x1=$(ticks "$xs_xvfb") s1=$(ticks $server) t1=$(date +%s.%N)
 clicks=$(stage_count clicks)
 awk -v s="$(echo "$t1 - $t0" | bc)" -v hz="$hz" -v k=$((k1 - k0)) -v w=$((w1 - w0)) -v x=$((x1 - x0)) -v sv=$((s1 - s0)) \
   -v kr="$(rss "$k")" -v kp="$kpeak" -v wr="$(rss "${wine[@]}")" -v wp="$wpeak" -v n="${#wine[@]}" 'BEGIN {

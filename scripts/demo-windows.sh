@@ -45,4 +45,4 @@ fi
 echo "demo: screenshot $(stage_shot kelvora-end)"
 json=$(stage_state)
 stage_verdict "$json"
-[ "$(stage_field "$json" offRule)" = 0 ] && [ "$(stage_field "$json" misses)" = 0 ] && [ "$before" = "$after" ]
+[ "$(xs_field "$json" offRule)" = 0 ] && [ "$(xs_field "$json" misses)" = 0 ] && [ "$before" = "$after" ]

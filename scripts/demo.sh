@@ -12,6 +12,8 @@
 # own window in place of the browser (scripts/demo-windows.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=x-session.sh
+source "$root/scripts/x-session.sh"
 if [ "${KELVORA_DEMO_WINDOWS:-}" = 1 ]; then exec "$root/scripts/demo-windows.sh"; fi
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh" release
@@ -32,7 +34,7 @@ cleanup() {
   xdotool mouseup 1 2>/dev/null || true
   # The browser runs in a process group of its own, with all its helper processes.
   [ -n "$browser" ] && kill -- "-$browser" 2>/dev/null || true
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}" "${xs_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
   rm -rf "$out/chromium-profile"
 }
@@ -41,30 +43,9 @@ fail() {
   echo "demo: $*" >&2
   exit 1
 }
-# The first visible window whose name matches the pattern, looked for every 0.1 s up to tries
-# times; prints nothing when none showed.
-find_window() {
-  local id=""
-  for _ in $(seq "$2"); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
-    [ -n "$id" ] && break
-    sleep 0.1
-  done
-  echo "$id"
-}
-
 if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
-  fdfile="$out/display"
-  : >"$fdfile"
   # Room for the browser at the device scale with Kelvora at its right.
-  Xvfb -displayfd 5 -screen 0 "$(($(scaled 1200) + 400))x$(($(scaled 1000) + 200))x24" \
-    -nolisten tcp 5>"$fdfile" >/dev/null 2>&1 &
-  pids+=($!)
-  for _ in $(seq 100); do [ -s "$fdfile" ] && break; sleep 0.1; done
-  [ -s "$fdfile" ] || fail "Xvfb did not start"
-  export DISPLAY=":$(head -n1 "$fdfile")"
-  openbox --sm-disable >/dev/null 2>&1 &
-  pids+=($!)
+  xs_open_display "$(($(scaled 1200) + 400))" "$(($(scaled 1000) + 200))" "$out" || fail "no X display"
   echo "demo: no X display given; using a private Xvfb display $DISPLAY"
 fi
 
@@ -93,7 +74,7 @@ setsid chromium "${flags[@]}" --user-data-dir="$out/chromium-profile" \
   --window-size="$browser_w,$browser_h" --window-position=0,0 "http://127.0.0.1:$port/" \
   >"$out/chromium.log" 2>&1 &
 browser=$!
-page=$(find_window '^Marivo' 600)
+page=$(xs_find_window '^Marivo' 60)
 [ -n "$page" ] || fail "Chromium did not show the table's page: $(tail -n 5 "$out/chromium.log")"
 state() {
   exec 6<>"/dev/tcp/127.0.0.1/$port" || return 1
@@ -101,7 +82,6 @@ state() {
   sed '1,/^\r\{0,1\}$/d' <&6
   exec 6<&-
 }
-field() { sed -n "s/.*\"$2\":\([0-9]*\).*/\1/p" <<<"$1"; }
 echo "demo: the Marivo reference table (seed $seed) is open in Chromium at $scale x."
 
 # Kelvora as a player starts it, from a folder of its own whose settings file asks for the
@@ -126,7 +106,7 @@ MakerSite:=http://127.0.0.1:9
 EOF
 XDG_CONFIG_HOME="$out/config" "$out/kelvora/kelvora" >"$out/kelvora.log" 2>&1 &
 pids+=($!)
-win=$(find_window '^Kelvora 3\.2 - Zentro version$' 150)
+win=$(xs_find_window '^Kelvora 3\.2 - Zentro version$' 15)
 [ -n "$win" ] || fail "Kelvora's window did not show: $(cat "$out/kelvora.log")"
 # Beside the browser, then back to the page, as a player would.
 xdotool windowmove "$win" "$(($(scaled "$browser_w") + 20))" 0
@@ -173,8 +153,8 @@ deadline=$((SECONDS + 150 * games))
 running_shot=0
 while :; do
   json=$(state || true)
-  played=$(field "$json" games)
-  clicks=$(field "$json" clicks)
+  played=$(xs_field "$json" games)
+  clicks=$(xs_field "$json" clicks)
   if [ "$running_shot" = 0 ] && [ "${clicks:-0}" -ge 12 ]; then
     shot kelvora-playing
     running_shot=1
@@ -188,11 +168,11 @@ echo "demo: $played games played; holding the mouse button still hands the mouse
 # Held still for 3 s, the button stops auto-play; no click reaches the table after that.
 xdotool mousemove "$panel_x" "$panel_y" mousedown 1
 sleep 3.5
-before=$(field "$(state)" clicks)
+before=$(xs_field "$(state)" clicks)
 sleep 2
 xdotool mouseup 1
 json=$(state)
-after=$(field "$json" clicks)
+after=$(xs_field "$json" clicks)
 if [ "$before" = "$after" ]; then
   echo "demo: auto-play stopped when the button was held."
 else
@@ -202,8 +182,8 @@ sleep 1.5
 shot kelvora-end
 import -window root "$out/desktop.png" 2>/dev/null || true
 
-echo "table: games $(field "$json" games), tokens $(field "$json" tokensTotal)," \
-  "score on the table $(field "$json" score), clicks $(field "$json" clicks)," \
-  "moves judged $(field "$json" moves), off the rules $(field "$json" offRule)," \
-  "missed clicks $(field "$json" misses)"
-[ "$(field "$json" offRule)" = 0 ] && [ "$(field "$json" misses)" = 0 ] && [ "$before" = "$after" ]
+echo "table: games $(xs_field "$json" games), tokens $(xs_field "$json" tokensTotal)," \
+  "score on the table $(xs_field "$json" score), clicks $(xs_field "$json" clicks)," \
+  "moves judged $(xs_field "$json" moves), off the rules $(xs_field "$json" offRule)," \
+  "missed clicks $(xs_field "$json" misses)"
+[ "$(xs_field "$json" offRule)" = 0 ] && [ "$(xs_field "$json" misses)" = 0 ] && [ "$before" = "$after" ]

@@ -8,8 +8,9 @@
 # fresh Wine server so that Wine's desktop opens on the stage's display.
 
 stage_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source=x-session.sh
+source "$stage_root/scripts/x-session.sh"
 stage_pids=()
-stage_xvfb=""
 stage_table_pid=""
 stage_kelvora_pid=""
 # Kelvora's window and where its skin is: the menu bar, then the 328-pixel skin with AutoPlay's
@@ -39,18 +40,6 @@ stage_fail() {
   exit 1
 }
 
-# The first visible window whose name matches the pattern, looked for every 0.2 s up to tries
-# times; prints nothing when none showed.
-stage_find_window() {
-  local id=""
-  for _ in $(seq "$2"); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
-    [ -n "$id" ] && break
-    sleep 0.2
-  done
-  echo "$id"
-}
-
 # A window's absolute position and size: "x y width height".
 stage_geometry() {
   xwininfo -id "$1" 2>/dev/null | awk '
@@ -70,24 +59,10 @@ stage_open() {
   trap stage_close EXIT
   exec 8>"$WINEPREFIX.run-lock"
   flock 8
-  local fdfile="$stage_out/display"
-  : >"$fdfile"
-  Xvfb -displayfd 5 -screen 0 "${3}x${4}x24" -nolisten tcp -noreset 5>"$fdfile" \
-    >"$stage_out/xvfb.log" 2>&1 &
-  stage_xvfb=$!
-  for _ in $(seq 200); do [ -s "$fdfile" ] && break; sleep 0.05; done
-  [ -s "$fdfile" ] || stage_fail "Xvfb did not start: $(cat "$stage_out/xvfb.log")"
-  export DISPLAY=":$(head -n1 "$fdfile")"
   # openbox as configured by default, with the windows titled stage-cover kept above the others.
   sed 's#^<applications>$#&<application title="stage-cover*"><layer>above</layer></application>#' \
     /etc/xdg/openbox/rc.xml >"$stage_out/openbox.xml"
-  openbox --sm-disable --config-file "$stage_out/openbox.xml" >/dev/null 2>&1 &
-  stage_pids+=($!)
-  # openbox manages the screen once it names itself on the root window.
-  for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-  done
+  xs_open_display "$3" "$4" "$stage_out" "$stage_out/openbox.xml" || stage_fail "no X display"
   wineserver -k >/dev/null 2>&1 || true
 }
 
@@ -96,14 +71,13 @@ stage_close() {
   xdotool mouseup 1 >/dev/null 2>&1 || true
   wineserver -k >/dev/null 2>&1 || true
   local pid
-  for pid in "${stage_pids[@]}" $stage_xvfb; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${stage_pids[@]}" "${xs_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
 }
 
 # The table's /state document; one counter of it (games, clicks, offRule, misses, ...).
 stage_state() { curl -s --max-time 5 "http://127.0.0.1:$stage_port/state" || true; }
-stage_field() { sed -n "s/.*\"$2\":\([0-9]*\).*/\1/p" <<<"$1"; }
-stage_count() { stage_field "$(stage_state)" "$1"; }
+stage_count() { xs_field "$(stage_state)" "$1"; }
 
 # marivo-table.exe window on a loopback port (SEED, PORT), its window moved to (X, Y); sets
 # stage_twin and stage_port.
@@ -113,7 +87,7 @@ stage_table() {
     --port "$port" >>"$log" 2>&1 &
   stage_table_pid=$!
   stage_port=$port
-  stage_twin=$(stage_find_window '^Marivo$' 300)
+  stage_twin=$(xs_find_window '^Marivo$' 60)
   [ -n "$stage_twin" ] || stage_fail "the table's window did not show: $(tail -n 5 "$log")"
   for _ in $(seq 100); do [ -n "$(stage_count games)" ] && break; sleep 0.2; done
   [ -n "$(stage_count games)" ] || stage_fail "the table does not answer on port $port"
@@ -143,7 +117,7 @@ stage_kelvora() {
   (cd "$dir" && exec "$stage_root/scripts/wine-run.sh" "$dir/kelvora.exe") \
     >"$stage_out/kelvora.log" 2>&1 &
   stage_kelvora_pid=$!
-  stage_kwin=$(stage_find_window '^Kelvora 3\.2 - Zentro version$' 300)
+  stage_kwin=$(xs_find_window '^Kelvora 3\.2 - Zentro version$' 60)
   [ -n "$stage_kwin" ] || stage_fail "Kelvora's window did not show: $(tail -n 5 "$stage_out/kelvora.log")"
   xdotool windowmove --sync "$stage_kwin" "$x" "$y" 2>/dev/null || true
   sleep 0.5
@@ -256,7 +230,7 @@ stage_hold() {
 # The table's verdict in one line.
 stage_verdict() {
   local json=$1
-  echo "table: games $(stage_field "$json" games), clicks $(stage_field "$json" clicks)," \
-    "moves judged $(stage_field "$json" moves), off the rules $(stage_field "$json" offRule)," \
-    "missed clicks $(stage_field "$json" misses)"
+  echo "table: games $(xs_field "$json" games), clicks $(xs_field "$json" clicks)," \
+    "moves judged $(xs_field "$json" moves), off the rules $(xs_field "$json" offRule)," \
+    "missed clicks $(xs_field "$json" misses)"
 }

@@ -36,7 +36,7 @@ check() {  # check WHAT CONDITION...
 verdict_clean() {
   local json=$1
   echo "$(stage_verdict "$json")"
-  [ "$(stage_field "$json" offRule)" = 0 ] && [ "$(stage_field "$json" misses)" = 0 ]
+  [ "$(xs_field "$json" offRule)" = 0 ] && [ "$(xs_field "$json" misses)" = 0 ]
 }
 # A free loopback port, as the kernel hands one out.
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
@@ -119,7 +119,7 @@ check "the new table's judgement is clean" verdict_clean "$second"
 check "no press on the backdrop" test "$(stage_presses backdrop)" = 0
 cp "$work/kelvora/DebugLog.txt" "$work/" 2>/dev/null || true
 
-echo "kelvora_wine_e2e: $(stage_field "$first" games) + $(stage_field "$second" games) games," \
-  "$(stage_field "$first" clicks) + $(stage_field "$second" clicks) clicks, $((SECONDS - start)) s;" \
+echo "kelvora_wine_e2e: $(xs_field "$first" games) + $(xs_field "$second" games) games," \
+  "$(xs_field "$first" clicks) + $(xs_field "$second" clicks) clicks, $((SECONDS - start)) s;" \
   "screenshots in $work"
 [ "$fails" = 0 ]
