@@ -361,16 +361,22 @@ TEST_P(KelvoraInBrowser, FindsReadsAndPlaysByTheRules) {
   ASSERT_TRUE(hinted) << "Kelvora never showed a hint for the page" << drawnNow();
 
   // AutoPlay, clicked as a player clicks it, turns on once the game is found: a click while
-  // the page is being zoomed back finds none and leaves the button's look as it was.
+  // the page is being zoomed back finds none and leaves the button's look as it was. It is
+  // clicked again only while it still looks off: a loaded machine may answer a click after
+  // the wait, and a second click would then turn auto-play off again.
   const std::string away = "xdotool mousemove " + std::to_string(kAwayX) + " 5";
+  Shell(away + " sleep 0.3");
+  const std::vector<std::uint32_t> off = stage->AutoPlayButton();
+  const auto looksOn = [&] { return Stage::Differing(stage->AutoPlayButton(), off) > 20; };
   bool on = false;
   for (int attempt = 0; attempt < 5 && !on; ++attempt) {
-    Shell(away + " sleep 0.3");
-    const std::vector<std::uint32_t> off = stage->AutoPlayButton();
+    if (attempt > 0 && looksOn()) {  // the last click answered late
+      on = true;
+      break;
+    }
     Click(stage->box.x + kAutoPlayX, stage->skinTop + kAutoPlayY);
     Shell(away);
-    on = WaitFor([&] { return Stage::Differing(stage->AutoPlayButton(), off) > 20; }, 2s);
-    if (!on) std::this_thread::sleep_for(2s);
+    on = WaitFor(looksOn, 4s);
   }
   ASSERT_TRUE(on) << "AutoPlay did not turn on" << drawnNow();
   const bool played = WaitFor([&] { return TableCount(port, "games") >= c.games; },
