@@ -141,7 +141,11 @@ bool GameScreen::FindGameArea() {
   Rect r;
   const bool placed = ThePlatform().windows->GetRect(gameWindow_, r);
   if (!placed) r = {};
-  if (r.Width() != st.previousRect.Width() || r.Height() != st.previousRect.Height()) {
+  const bool resized =
+      r.Width() != st.previousRect.Width() || r.Height() != st.previousRect.Height();
+  const bool newWindow = gameWindow_ != st.previousWindow;
+  if (resized || newWindow) {
+    // Another window, or the same at another size: the page is sought afresh, at any scale.
     st.areaLocked = false;
     st.lastPage = {};
     st.lastPageMisses = 0;
@@ -152,10 +156,7 @@ bool GameScreen::FindGameArea() {
     st.settleStarted = true;
     st.settleStart = now;
   }
-  if (gameWindow_ != st.previousWindow) {
-    st.areaLocked = false;
-    st.lastPage = {};
-    st.lastPageMisses = 0;
+  if (newWindow) {
     st.zoomResetPending = true;
     st.zoomOutPending = true;
     st.settleStart = now;
@@ -211,15 +212,13 @@ bool GameScreen::FindGameArea() {
     found = false;
     cap.page = st.lastPage = PageScale{};  // drawn at its natural size from now on
   }
-  if (found) {
-    st.lastPage = cap.page;
-    st.lastPageMisses = 0;
-  }
   if (!found) {
     origin_ = {};
     st.areaLocked = false;
     return false;
   }
+  st.lastPage = cap.page;
+  st.lastPageMisses = 0;
   // The game's left third, in natural pixels when the page is scaled.
   if (st.screenKind == kScreenGameOver &&
       origin_.x < cap.page.NaturalEnd({r.Width(), r.Height()}).x / 3)
