@@ -244,8 +244,8 @@ struct Stage {
   // zoomIn.
   bool Show(Browser want, double at, const std::string& url, bool zoomIn) {
     if (browser && kind == want && scale == at && window) {
-      Shell("xdotool windowactivate --sync " + std::to_string(window) +
-            " key --clearmodifiers ctrl+l sleep 0.3 type --delay 10 '" + url + "'");
+      if (!BringToFront()) return false;
+      Shell("xdotool key --clearmodifiers ctrl+l sleep 0.3 type --delay 10 '" + url + "'");
       Shell("xdotool key --clearmodifiers Return");
       return true;
     }
@@ -282,7 +282,8 @@ struct Stage {
     if (zoomIn) {
       // The page zoomed in one step, as a player may have left it.
       std::this_thread::sleep_for(1s);  // the page's first frame, before the key reaches it
-      Shell("xdotool windowactivate --sync " + id + " key ctrl+equal");
+      if (!BringToFront()) return false;
+      Shell("xdotool key ctrl+equal");
       std::this_thread::sleep_for(500ms);
     }
     // The player brings the page to the front once it shows: the browser becomes the game
@@ -290,8 +291,23 @@ struct Stage {
     // showed, a browser slow to start could be reset before its page was there, or before the
     // zoom above, and keep that zoom for good.
     Shell("xdotool windowminimize --sync " + id + " sleep 2");
-    Shell("xdotool windowactivate --sync " + id);
-    return true;
+    return BringToFront();
+  }
+
+  // The browser's window activated, and in front before any key is sent to it: xdotool's
+  // activation at times returns early on a failed look at the active window (it prints
+  // "XGetWindowProperty[_NET_ACTIVE_WINDOW] failed"), and an address typed then could go elsewhere,
+  // leaving the last case's page in the browser.
+  bool BringToFront() {
+    const std::string id = std::to_string(window);
+    return WaitFor(
+        [&] {
+          Shell("xdotool windowactivate --sync " + id + " 2>/dev/null");
+          const std::vector<unsigned long> active =
+              testing::WindowIds(Shell("xdotool getactivewindow 2>/dev/null"));
+          return !active.empty() && active.front() == window;
+        },
+        10s);
   }
 };
 
