@@ -60,10 +60,13 @@ constexpr int kBrowserW = 900, kBrowserH = 760;
 constexpr int kKelvoraX = 1840;
 constexpr int kAwayX = kScreenW - 10, kAwayY = kScreenH - 10;
 
-// Kelvora's window: the menu bar, then the 328-pixel skin with AutoPlay's centre at (165, 250)
-// and the display panel's inside from (8, 11) to (220, 188).
+// Kelvora's window: the menu bar, then the 328-pixel skin with AutoPlay's centre at (165, 250),
+// Play Hint's corner at (15, 269) and the display panel's inside from (8, 11) to (220, 188).
 constexpr int kSkinHeight = 328;
 constexpr int kAutoPlayX = 119 + 46, kAutoPlayY = 235 + 15;
+constexpr int kPlayHintX = 15, kPlayHintY = 269;
+constexpr int kButtonW = 92, kButtonH = 30;
+constexpr int kPlayHintGreyed = 162;  // the Play Hint button's disabled picture
 
 // The table page's colour around its canvas (#E4E6EB) and the canvas' natural width.
 constexpr std::uint32_t kPageColour = 0xE4E6EB;
@@ -91,6 +94,11 @@ std::string Name(const MatrixCase& c) {
          (c.smoothed ? "_smoothed" : "_pixelated");
 }
 
+std::uint32_t PictureColour(const DibImage& picture, int x, int y) {
+  const std::uint8_t* p = picture.TopRow(y) + 3 * x;
+  return static_cast<std::uint32_t>(p[2] << 16 | p[1] << 8 | p[0]);
+}
+
 // The screen rectangle's pixels, as a picture.
 DibImagePtr CaptureScreen(Display* dpy, const testing::WindowBox& box) {
   XImage* image =
@@ -115,10 +123,7 @@ DibImagePtr CaptureScreen(Display* dpy, const testing::WindowBox& box) {
 // width of the runs between the page colour of the left margin (past the browser's own frame)
 // and the page colour at their right, over the natural width; 0 when no row shows the canvas.
 double DrawnScale(const DibImage& picture) {
-  const auto colour = [&](int x, int y) {
-    const std::uint8_t* p = picture.TopRow(y) + 3 * x;
-    return static_cast<std::uint32_t>(p[2] << 16 | p[1] << 8 | p[0]);
-  };
+  const auto colour = [&](int x, int y) { return PictureColour(picture, x, y); };
   std::map<int, int> widths;
   for (int y = 0; y < picture.Height(); ++y) {
     int x = 0;
@@ -149,6 +154,7 @@ struct Stage {
   testing::WindowBox box;  // Kelvora's client area
   int skinTop = 0;
   DibImagePtr skin;
+  DibImagePtr playHintGreyed;
   // The browser running now.
   std::unique_ptr<testing::Child> browser;
   Browser kind = Browser::kChromium;
@@ -156,6 +162,9 @@ struct Stage {
   unsigned long window = 0;
   Clock::time_point start = Clock::now();
   std::string error;
+  // Whether the last case ran to its end: one that failed can leave Kelvora's panel showing the
+  // hint the next case's first screen shares.
+  bool lastCasePassed = true;
 
   Stage() {
     if (!x.Ok()) {
@@ -180,6 +189,13 @@ struct Stage {
     desk = std::make_unique<testing::XDesktop>();
     const ResourceBitmap* skinBitmap = FindResourceBitmap(156);
     if (skinBitmap) skin = DecodeBmp(skinBitmap->data, skinBitmap->size);
+    const ResourceBitmap* greyed = FindResourceBitmap(kPlayHintGreyed);
+    if (greyed) playHintGreyed = DecodeBmp(greyed->data, greyed->size);
+    if (!skin || !playHintGreyed || playHintGreyed->Width() != kButtonW ||
+        playHintGreyed->Height() != kButtonH) {
+      error = "the skin's pictures are not in the resources";
+      return;
+    }
 
     // Kelvora from a folder of its own, its settings beside it.
     fs::create_directories(dir.File("kelvora"));
@@ -225,12 +241,27 @@ struct Stage {
       for (int px = 8; px < 220; px += 4) pixels.push_back(desk->Pixel(box.x + px, skinTop + y));
     return pixels;
   }
-  // The AutoPlay button, one pixel in two each way.
-  std::vector<std::uint32_t> AutoPlayButton() {
-    std::vector<std::uint32_t> pixels;
-    for (int y = 235; y < 265; y += 2)
-      for (int px = 119; px < 211; px += 2) pixels.push_back(desk->Pixel(box.x + px, skinTop + y));
-    return pixels;
+  // Whether auto-play runs, as Kelvora's window shows it: the Play Hint button drawn greyed (its
+  // disabled picture), as it is exactly while auto-play runs. That button is never under the
+  // pointer here, so no hover or pressed look of AutoPlay lingering after a click (a loaded
+  // machine repaints it late) can pass for auto-play turning on, and no look is taken as a
+  // baseline while a failed case may have left auto-play running.
+  bool AutoPlayLooksOn() {
+    int same = 0;
+    for (int y = 0; y < kButtonH; y += 2)
+      for (int px = 0; px < kButtonW; px += 2)
+        same += desk->Pixel(box.x + kPlayHintX + px, skinTop + kPlayHintY + y) ==
+                PictureColour(*playHintGreyed, px, y);
+    return same > kButtonW * kButtonH / 4 * 9 / 10;
+  }
+  // The left button held down.
+  bool LeftButtonDown() {
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, winX = 0, winY = 0;
+    unsigned int mask = 0;
+    return XQueryPointer(xlib.get(), DefaultRootWindow(xlib.get()), &root, &child, &rootX, &rootY,
+                         &winX, &winY, &mask) &&
+           (mask & Button1Mask);
   }
   static int Differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
     int n = 0;
@@ -333,7 +364,6 @@ TEST_P(KelvoraInBrowser, FindsReadsAndPlaysByTheRules) {
   if (c.browser == Browser::kFirefox && !testing::FirefoxAvailable())
     GTEST_SKIP() << "firefox-esr is not installed";
   ASSERT_TRUE(stage && stage->error.empty()) << (stage ? stage->error : "no stage");
-  ASSERT_TRUE(stage->skin);
   const Clock::time_point caseStart = Clock::now();
 
   // A table of its own: a fresh game on the title screen, dealt by a seed of the case's own.
@@ -348,6 +378,8 @@ TEST_P(KelvoraInBrowser, FindsReadsAndPlaysByTheRules) {
       "http://127.0.0.1:" + std::to_string(port) + "/" + (c.smoothed ? "?smooth=1" : "");
 
   const std::vector<std::uint32_t> panelBefore = stage->Panel();
+  const bool afterFailure = !stage->lastCasePassed;
+  stage->lastCasePassed = false;
   // What a failure report says of the page: the scale the browser draws it at now.
   const auto drawnNow = [&] {
     const std::optional<testing::WindowBox> at = testing::WindowGeometry(stage->window);
@@ -360,7 +392,9 @@ TEST_P(KelvoraInBrowser, FindsReadsAndPlaysByTheRules) {
       << "no browser window with the table's page";
 
   // It finds the page by itself: its display panel shows a hint for the new page, neither the
-  // last case's nor the bare skin it shows while it has none.
+  // last case's nor the bare skin it shows while it has none. After a failed case the panel may
+  // still show the very hint this page calls for; then auto-play turning on and playing below
+  // shows that the new page was found.
   std::vector<std::uint32_t> bare;
   for (int y = 11; y < 188; y += 4)
     for (int px = 8; px < 220; px += 4) {
@@ -370,22 +404,25 @@ TEST_P(KelvoraInBrowser, FindsReadsAndPlaysByTheRules) {
   const bool hinted = WaitFor(
       [&] {
         const std::vector<std::uint32_t> now = stage->Panel();
-        return Stage::Differing(now, panelBefore) > 20 && Stage::Differing(now, bare) > 20;
+        return (afterFailure || Stage::Differing(now, panelBefore) > 20) &&
+               Stage::Differing(now, bare) > 20;
       },
       60s);
   stage->x.Screenshot(shots + "-start.png");
   ASSERT_TRUE(hinted) << "Kelvora never showed a hint for the page" << drawnNow();
 
   // AutoPlay, clicked as a player clicks it, turns on once the game is found: a click while
-  // the page is being zoomed back finds none and leaves the button's look as it was. It is
-  // clicked again only while it still looks off: a loaded machine may answer a click after
-  // the wait, and a second click would then turn auto-play off again.
+  // the page is being zoomed back, or has just moved, finds none and leaves auto-play off. It
+  // is clicked again only while auto-play still looks off: a loaded machine may answer a click
+  // after the wait, and a second click would then turn auto-play off again.
   const std::string away = "xdotool mousemove " + std::to_string(kAwayX) + " 5";
   Shell(away + " sleep 0.3");
-  const std::vector<std::uint32_t> off = stage->AutoPlayButton();
-  const auto looksOn = [&] { return Stage::Differing(stage->AutoPlayButton(), off) > 20; };
+  const auto looksOn = [&] { return stage->AutoPlayLooksOn(); };
+  const auto onNow = [&] {
+    return std::string(looksOn() ? "; auto-play looks on" : "; auto-play looks off");
+  };
   bool on = false;
-  for (int attempt = 0; attempt < 5 && !on; ++attempt) {
+  for (int attempt = 0; attempt < 8 && !on; ++attempt) {
     if (attempt > 0 && looksOn()) {  // the last click answered late
       on = true;
       break;
@@ -399,15 +436,29 @@ TEST_P(KelvoraInBrowser, FindsReadsAndPlaysByTheRules) {
                               std::chrono::minutes(3 * c.games));
   stage->x.Screenshot(shots + ".png");
   ASSERT_TRUE(played) << TableCount(port, "games") << " games, " << TableCount(port, "clicks")
-                      << " clicks" << drawnNow();
+                      << " clicks" << drawnNow() << onNow();
 
   // The left button held still, away from both windows: after 3 s auto-play stops for good.
-  Shell("xdotool mousemove " + std::to_string(kAwayX) + " " + std::to_string(kAwayY) +
-        " mousedown 1");
-  std::this_thread::sleep_for(3500ms);
+  // xdotool presses through the same XTest device Kelvora clicks with, so a click of Kelvora's
+  // that was under way as the button went down lets it up again (a player's mouse is a device
+  // of its own, which a synthetic release leaves held); the test then presses it again and
+  // counts the 3 s from the last press.
+  const std::string hold =
+      "xdotool mousemove " + std::to_string(kAwayX) + " " + std::to_string(kAwayY) + " mousedown 1";
+  Shell(hold);
+  Clock::time_point pressed = Clock::now();
+  const Clock::time_point holdEnd = pressed + 20s;
+  while (Clock::now() - pressed < 3500ms && Clock::now() < holdEnd) {
+    std::this_thread::sleep_for(100ms);
+    if (stage->LeftButtonDown()) continue;
+    Shell(hold);
+    pressed = Clock::now();
+  }
   const int clicksAtStop = TableCount(port, "clicks");
   std::this_thread::sleep_for(500ms);
   Shell("xdotool mouseup 1");
+  EXPECT_TRUE(WaitFor([&] { return !looksOn(); }, 2s))
+      << "auto-play still runs after the button was held";
   EXPECT_FALSE(WaitFor([&] { return TableCount(port, "clicks") != clicksAtStop; }, 2s))
       << "a click reached the table after the button was held";
 
@@ -434,6 +485,7 @@ TEST_P(KelvoraInBrowser, FindsReadsAndPlaysByTheRules) {
   const double drawn = DrawnScale(*picture);
   EXPECT_NEAR(drawn, c.drawnAfter, 0.02) << "the canvas is drawn at " << drawn;
 
+  stage->lastCasePassed = !HasFailure();
   std::printf("[ case     ] %s: %d games, %d clicks, drawn at %.3f, %.0f s\n", name.c_str(),
               state->at("games").get<int>(), state->at("clicks").get<int>(), drawn,
               std::chrono::duration<double>(Clock::now() - caseStart).count());
