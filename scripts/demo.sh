@@ -167,6 +167,7 @@ echo "demo: $played games played; holding the mouse button still hands the mouse
 
 # Held still for 3 s, the button stops auto-play; no click reaches the table after that.
 xdotool mousemove "$panel_x" "$panel_y" mousedown 1
+xs_hold_again "$panel_x" "$panel_y"
 sleep 3.5
 before=$(xs_field "$(state)" clicks)
 sleep 2

@@ -46,3 +46,16 @@ xs_find_window() {
 
 # One whole-number field of a JSON document such as the table's /state (games, clicks, ...).
 xs_field() { sed -n "s/.*\"$2\":\([0-9]*\).*/\1/p" <<<"$1"; }
+
+# The left button, just pressed at (X, Y), pressed there again five times over the next second.
+# On X, xdotool presses through the same XTest device Kelvora clicks with, so a click of
+# Kelvora's that was under way as the button went down lets it up again and puts the pointer back
+# (a player's mouse is a device of its own, which a synthetic release leaves held). Once it sees
+# the button down Kelvora clicks no more; a press of a button already down changes nothing.
+xs_hold_again() {
+  local _
+  for _ in 1 2 3 4 5; do
+    sleep 0.2
+    xdotool mousemove "$1" "$2" mousedown 1
+  done
+}
