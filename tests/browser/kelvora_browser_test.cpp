@@ -20,11 +20,11 @@
 #include <string>
 #include <thread>
 
-#include "image/DibImageBMP.h"
-#include "resources/ResourceTable.h"
+#include "image/DibImage.h"
 #include "tests/support/Chromium.h"
 #include "tests/support/Firefox.h"
 #include "tests/support/Process.h"
+#include "tests/support/ProgramLook.h"
 #include "tests/support/TableState.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestWindow.h"
@@ -33,6 +33,8 @@
 #include "tests/support/XTools.h"
 #include "tests/support/XvfbServer.h"
 #include "tools/inspect/Inspect.h"
+#include "ui/DibWx.h"
+#include "ui/SkinLayout.h"
 
 namespace kelvora {
 namespace {
@@ -60,13 +62,10 @@ constexpr int kBrowserW = 900, kBrowserH = 760;
 constexpr int kKelvoraX = 1840;
 constexpr int kAwayX = kScreenW - 10, kAwayY = kScreenH - 10;
 
-// Kelvora's window: the menu bar, then the 328-pixel skin with AutoPlay's centre at (165, 250),
-// Play Hint's corner at (15, 269) and the display panel's inside from (8, 11) to (220, 188).
+// Kelvora's window: the menu bar, then the 328-pixel skin with AutoPlay's centre at (165, 250)
+// and the display panel's inside from (8, 11) to (220, 188).
 constexpr int kSkinHeight = 328;
 constexpr int kAutoPlayX = 119 + 46, kAutoPlayY = 235 + 15;
-constexpr int kPlayHintX = 15, kPlayHintY = 269;
-constexpr int kButtonW = 92, kButtonH = 30;
-constexpr int kPlayHintGreyed = 162;  // the Play Hint button's disabled picture
 
 // The table page's colour around its canvas (#E4E6EB) and the canvas' natural width.
 constexpr std::uint32_t kPageColour = 0xE4E6EB;
@@ -154,7 +153,6 @@ struct Stage {
   testing::WindowBox box;  // Kelvora's client area
   int skinTop = 0;
   DibImagePtr skin;
-  DibImagePtr playHintGreyed;
   // The browser running now.
   std::unique_ptr<testing::Child> browser;
   Browser kind = Browser::kChromium;
@@ -187,13 +185,9 @@ struct Stage {
     }
     other->Fill(testing::DistinctPixel);
     desk = std::make_unique<testing::XDesktop>();
-    const ResourceBitmap* skinBitmap = FindResourceBitmap(156);
-    if (skinBitmap) skin = DecodeBmp(skinBitmap->data, skinBitmap->size);
-    const ResourceBitmap* greyed = FindResourceBitmap(kPlayHintGreyed);
-    if (greyed) playHintGreyed = DecodeBmp(greyed->data, greyed->size);
-    if (!skin || !playHintGreyed || playHintGreyed->Width() != kButtonW ||
-        playHintGreyed->Height() != kButtonH) {
-      error = "the skin's pictures are not in the resources";
+    skin = LoadResourcePicture(kSkinBitmap);
+    if (!skin) {
+      error = "the skin is not in the resources";
       return;
     }
 
@@ -241,18 +235,16 @@ struct Stage {
       for (int px = 8; px < 220; px += 4) pixels.push_back(desk->Pixel(box.x + px, skinTop + y));
     return pixels;
   }
-  // Whether auto-play runs, as Kelvora's window shows it: the Play Hint button drawn greyed (its
-  // disabled picture), as it is exactly while auto-play runs. That button is never under the
+  // Whether the Play Hint button shows the picture of resource id. It shows its disabled picture
+  // exactly while auto-play runs, its normal one while it does not; and it is never under the
   // pointer here, so no hover or pressed look of AutoPlay lingering after a click (a loaded
   // machine repaints it late) can pass for auto-play turning on, and no look is taken as a
   // baseline while a failed case may have left auto-play running.
-  bool AutoPlayLooksOn() {
-    int same = 0;
-    for (int y = 0; y < kButtonH; y += 2)
-      for (int px = 0; px < kButtonW; px += 2)
-        same += desk->Pixel(box.x + kPlayHintX + px, skinTop + kPlayHintY + y) ==
-                PictureColour(*playHintGreyed, px, y);
-    return same > kButtonW * kButtonH / 4 * 9 / 10;
+  bool PlayHintShows(int id) {
+    const Point at = testing::SkinButtonAt(kIdPlayHint);
+    const DibImagePtr button = CaptureScreen(
+        xlib.get(), {box.x + at.x, skinTop + at.y, kButtonWidth, kButtonHeight, true});
+    return button && testing::ShowsPicture(*button, id, 0, 0);
   }
   // The left button held down.
   bool LeftButtonDown() {
@@ -397,10 +389,7 @@ TEST_P(KelvoraInBrowser, FindsReadsAndPlaysByTheRules) {
   // shows that the new page was found.
   std::vector<std::uint32_t> bare;
   for (int y = 11; y < 188; y += 4)
-    for (int px = 8; px < 220; px += 4) {
-      const std::uint8_t* p = stage->skin->TopRow(y) + 3 * px;
-      bare.push_back(static_cast<std::uint32_t>(p[2] << 16 | p[1] << 8 | p[0]));
-    }
+    for (int px = 8; px < 220; px += 4) bare.push_back(PictureColour(*stage->skin, px, y));
   const bool hinted = WaitFor(
       [&] {
         const std::vector<std::uint32_t> now = stage->Panel();
@@ -417,7 +406,7 @@ TEST_P(KelvoraInBrowser, FindsReadsAndPlaysByTheRules) {
   // after the wait, and a second click would then turn auto-play off again.
   const std::string away = "xdotool mousemove " + std::to_string(kAwayX) + " 5";
   Shell(away + " sleep 0.3");
-  const auto looksOn = [&] { return stage->AutoPlayLooksOn(); };
+  const auto looksOn = [&] { return stage->PlayHintShows(kPlayHintBitmaps.disabled); };
   const auto onNow = [&] {
     return std::string(looksOn() ? "; auto-play looks on" : "; auto-play looks off");
   };
@@ -457,7 +446,7 @@ TEST_P(KelvoraInBrowser, FindsReadsAndPlaysByTheRules) {
   const int clicksAtStop = TableCount(port, "clicks");
   std::this_thread::sleep_for(500ms);
   Shell("xdotool mouseup 1");
-  EXPECT_TRUE(WaitFor([&] { return !looksOn(); }, 2s))
+  EXPECT_TRUE(WaitFor([&] { return stage->PlayHintShows(kPlayHintBitmaps.normal); }, 2s))
       << "auto-play still runs after the button was held";
   EXPECT_FALSE(WaitFor([&] { return TableCount(port, "clicks") != clicksAtStop; }, 2s))
       << "a click reached the table after the button was held";
