@@ -19,6 +19,10 @@ constexpr std::uint32_t kZoomSettleMs = 3000;
 constexpr std::int32_t kSweepPhases = 6;  // the unlocked search's parts of the window
 // How long the page is given to redraw at the reset zoom before its scale is trusted.
 constexpr std::uint32_t kZoomRedrawMs = 1000;
+// How long the page is given after the zoom-out keystrokes to be found at its natural size (a
+// sweep of the window and a slow redraw), and how often they are sent again when it is not.
+constexpr std::uint32_t kZoomCheckMs = 6000;
+constexpr std::int32_t kZoomRetries = 2;
 constexpr std::uint32_t kDark = Rgb(33, 33, 33);
 constexpr std::uint32_t kBlack = Rgb(0, 0, 0);
 constexpr std::uint32_t kOrange = Rgb(255, 150, 0);
@@ -126,7 +130,28 @@ bool GameScreen::UndoPageScaleIfDue(const PageScale& page) {
     pf.input->SendKey(Key::Minus, false);
     pf.input->SendKey(Key::Control, false);
   }
+  if (presses > 0) {
+    st.zoomOutCheck = true;
+    st.zoomOutAt = pf.clock->TickCount();
+  }
   return presses > 0;
+}
+
+void GameScreen::CheckZoomOutTook(bool foundNatural) {
+  ScreenState& st = TheScreenState();
+  if (!st.zoomOutCheck) return;
+  if (foundNatural) {
+    st.zoomOutCheck = false;
+    return;
+  }
+  if (ThePlatform().clock->TickCount() - st.zoomOutAt < kZoomCheckMs) return;
+  st.zoomOutCheck = false;
+  if (st.zoomRetries >= kZoomRetries) return;
+  ++st.zoomRetries;
+  // The window was chosen long ago: the reset is due as soon as it is in front, the steps a
+  // redraw later, from whatever zoom the lost or half-taken keys left.
+  st.zoomResetPending = true;
+  st.zoomOutPending = true;
 }
 
 bool GameScreen::FindGameArea() {
@@ -136,6 +161,11 @@ bool GameScreen::FindGameArea() {
   if (!FindGameWindow()) {
     st.areaLocked = false;
     origin_ = {};
+    // A window that has gone is forgotten: a browser started again can be given its id, and is
+    // a new game window all the same.
+    WindowService* ws = ThePlatform().windows;
+    if (ws && st.previousWindow != kNoWindow && !ws->Exists(st.previousWindow))
+      st.previousWindow = kNoWindow;
     return false;
   }
   Rect r;
@@ -159,6 +189,8 @@ bool GameScreen::FindGameArea() {
   if (newWindow) {
     st.zoomResetPending = true;
     st.zoomOutPending = true;
+    st.zoomOutCheck = false;
+    st.zoomRetries = 0;
     st.settleStart = now;
   }
   ResetZoomIfDue();
@@ -212,6 +244,7 @@ bool GameScreen::FindGameArea() {
     found = false;
     cap.page = st.lastPage = PageScale{};  // drawn at its natural size from now on
   }
+  CheckZoomOutTook(found && !cap.page.Scaled());
   if (!found) {
     origin_ = {};
     st.areaLocked = false;

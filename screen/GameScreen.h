@@ -30,6 +30,9 @@ struct ScreenState {
   bool zoomResetPending = false;          // a new game window waits for its zoom reset
   bool zoomOutPending = false;            // ... and for the zoom steps that undo a page scale
   std::uint32_t zoomResetAt = 0;          // tick count when the reset was due and done
+  bool zoomOutCheck = false;              // zoom steps were sent; the page must come back natural
+  std::uint32_t zoomOutAt = 0;            // tick count when they were sent
+  std::int32_t zoomRetries = 0;           // resets and steps sent again for this window
   std::uint32_t settleStart = 0;          // tick count when the current window was chosen
   bool settleStarted = false;             // settleStart has been taken
   WindowId previousWindow = kNoWindow;    // game window of the previous FindGameArea
@@ -172,6 +175,10 @@ class GameScreen {
   // natural size, steps down to it with the zoom-out keystroke. True when keys were sent (the
   // page is being redrawn).
   bool UndoPageScaleIfDue(const PageScale& page);
+  // After the zoom-out keystrokes the page must be found again at its natural size. When it
+  // has not been within a while (the keys went to another window: the player clicked one as
+  // they were sent), the reset and the steps are due again, a few times at most per window.
+  void CheckZoomOutTook(bool foundNatural);
   char DetectElement(int element);
   char DetectPlayAgain();
   void FindPickSpots(const Rect& area);

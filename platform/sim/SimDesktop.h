@@ -71,6 +71,9 @@ class SimDesktop : public WindowService,
   // Removes the window and its descendants; later queries on their ids answer as for
   // unknown windows.
   void RemoveWindow(WindowId id);
+  // The id the desktop chooses for the next window it names, from there on upwards (an X
+  // server gives a program that connects anew the ids of one that has gone).
+  void SetNextId(WindowId id) { nextId_ = id; }
   void BringToFront(WindowId id);
   void SendToBack(WindowId id);
   void SetForeground(WindowId id) { foreground_ = id; }

@@ -99,15 +99,15 @@ struct ZoomCase {
 };
 
 // A 4K screen: the page at 200 % zoomed to 110 % is 1892 x 1408 window pixels.
-class BrowserZoomTest : public ::testing::TestWithParam<ZoomCase> {
+class ZoomFixture : public ::testing::Test {
  protected:
-  BrowserZoomTest() {
+  ZoomFixture() {
     desk_.SetExecutableDir(::testing::TempDir());
     ResetScreenState();
     TheCaptureState().windowCapture.reset();
     SeekScaledPages(true);
   }
-  ~BrowserZoomTest() override {
+  ~ZoomFixture() override {
     SeekScaledPages(seeking_);
     ResetScreenState();
     TheCaptureState().windowCapture.reset();
@@ -124,60 +124,99 @@ class BrowserZoomTest : public ::testing::TestWithParam<ZoomCase> {
     return keys;
   }
 
+  // Reads a search tick apart (one sweep of the window is six calls) until the page is read at
+  // scale after the first 5 s, for at most 30 s of the desktop's clock; false when it never is.
+  bool ReadUntilAt(GameScreen& gs, double scale, ScreenReading& reading) {
+    for (int ticks = 0; ticks < 120; ++ticks, desk_.Advance(250)) {
+      reading = gs.ReadScreenState();
+      if (gs.IsGameAreaFound() && TheCaptureState().page.scale == scale && desk_.ElapsedMs() > 5000)
+        return true;
+    }
+    return false;
+  }
+
   SimDesktop desk_{3840, 2160};
   ScopedPlatform platform_{desk_.AsPlatform()};
 };
 
+class BrowserZoomTest : public ZoomFixture, public ::testing::WithParamInterface<ZoomCase> {};
+
+// The page in a browser that follows the zoom keystrokes, as the player left it zoomed in one
+// step (110 %); the first `lost` Control+minus presses never reach it (another window took the
+// keyboard as they were sent), and none at all when lostAlways.
+struct ZoomingPage {
+  ZoomingPage(SimDesktop& desk, const SimBrowser& browser, double screenScale, bool smoothed,
+              int lost = 0, bool lostAlways = false)
+      : browser_(browser),
+        screenScale_(screenScale),
+        smoothed_(smoothed),
+        zoom_(browser.levelsDown.empty() ? 1.0 : 1.1),
+        lost_(lost),
+        lostAlways_(lostAlways),
+        table(desk, 7, {40, 30, 40 + Px(860), 30 + Px(640)}, {50, 40}, browser.windowClass,
+              browser.windowClass, {}, DrawnAt()) {
+    desk.Find(table.Id())->onKey = [this](Key key, bool down) { OnKey(key, down); };
+    desk.SetForeground(table.Id());
+  }
+
+ private:
+  std::int32_t Px(int natural) const {
+    return static_cast<std::int32_t>(std::ceil(natural * screenScale_ * 1.1));
+  }
+  TableScale DrawnAt() const {
+    const double s = screenScale_ * zoom_;
+    return TableScale{std::fabs(s - 1.0) < 1e-9 ? 1.0 : s, smoothed_};
+  }
+  void OnKey(Key key, bool down) {
+    if (key == Key::Control) control_ = down;
+    if (!control_ || !down || browser_.levelsDown.empty()) return;
+    if (key == Key::Zero) {
+      zoom_ = 1.0;
+      level_ = 0;
+    } else if (key == Key::Minus) {
+      if (lostAlways_ || lost_-- > 0) return;
+      if (level_ < browser_.levelsDown.size()) zoom_ = browser_.levelsDown[level_++];
+    }
+    table.SetDrawn(DrawnAt());
+  }
+
+  const SimBrowser& browser_;
+  double screenScale_;
+  bool smoothed_;
+  double zoom_;
+  std::size_t level_ = 0;  // levels stepped down from 100 %
+  bool control_ = false;
+  int lost_;
+  bool lostAlways_;
+
+ public:
+  TableWindow table;
+};
+
+// The keys of a zoom reset, then of presses zoom-out steps.
+std::vector<std::pair<Key, bool>> ResetAndSteps(int presses) {
+  std::vector<std::pair<Key, bool>> keys = {
+      {Key::Control, true}, {Key::Zero, true}, {Key::Zero, false}, {Key::Control, false}};
+  for (int i = 0; i < presses; ++i)
+    keys.insert(
+        keys.end(),
+        {{Key::Control, true}, {Key::Minus, true}, {Key::Minus, false}, {Key::Control, false}});
+  return keys;
+}
+
 TEST_P(BrowserZoomTest, StepsDownOnceWhereAZoomLevelUndoesTheScale) {
   const ZoomCase c = GetParam();
-  // A browser's page as the player left it, zoomed in one step (110 %).
-  double zoom = c.browser->levelsDown.empty() ? 1.0 : 1.1;
-  std::size_t level = 0;  // levels stepped down from 100 %
-  const auto drawnAt = [&] {
-    const double s = c.screenScale * zoom;
-    return TableScale{std::fabs(s - 1.0) < 1e-9 ? 1.0 : s, c.smoothed};
-  };
-  const auto px = [&](int natural) {
-    return static_cast<std::int32_t>(std::ceil(natural * c.screenScale * 1.1));
-  };
-  TableWindow table(desk_, 7, {40, 30, 40 + px(860), 30 + px(640)}, {50, 40},
-                    c.browser->windowClass, c.browser->windowClass, {}, drawnAt());
-  bool control = false;
-  desk_.Find(table.Id())->onKey = [&](Key key, bool down) {
-    if (key == Key::Control) control = down;
-    if (!control || !down || c.browser->levelsDown.empty()) return;
-    if (key == Key::Zero) {
-      zoom = 1.0;
-      level = 0;
-    } else if (key == Key::Minus && level < c.browser->levelsDown.size()) {
-      zoom = c.browser->levelsDown[level++];
-    }
-    table.SetDrawn(drawnAt());
-  };
-  desk_.SetForeground(table.Id());
+  ZoomingPage page(desk_, *c.browser, c.screenScale, c.smoothed);
+  TableWindow& table = page.table;
 
   GameScreen gs;
   const std::string truth = marivo::SignatureOf(table.Game().GetView());
-  // Reads a search tick apart (one sweep of the window is six calls) until the page is read at
-  // the scale expected, for at most 30 s of the desktop's clock.
   ScreenReading reading;
-  int ticks = 0;
-  for (; ticks < 120; ++ticks, desk_.Advance(250)) {
-    reading = gs.ReadScreenState();
-    if (gs.IsGameAreaFound() && TheCaptureState().page.scale == c.readScale &&
-        desk_.ElapsedMs() > 5000)
-      break;
-  }
-  ASSERT_LT(ticks, 120) << "never read at " << c.readScale;
+  ASSERT_TRUE(ReadUntilAt(gs, c.readScale, reading)) << "never read at " << c.readScale;
   EXPECT_EQ(reading.signature, truth);
 
   std::vector<std::pair<Key, bool>> want;
-  if (!c.browser->levelsDown.empty())
-    want = {{Key::Control, true}, {Key::Zero, true}, {Key::Zero, false}, {Key::Control, false}};
-  for (int i = 0; i < c.presses; ++i)
-    want.insert(
-        want.end(),
-        {{Key::Control, true}, {Key::Minus, true}, {Key::Minus, false}, {Key::Control, false}});
+  if (!c.browser->levelsDown.empty()) want = ResetAndSteps(c.presses);
   EXPECT_EQ(Keys(), want);
   // Once per window: reading on sends nothing more.
   for (int i = 0; i < 12; ++i, desk_.Advance(250)) reading = gs.ReadScreenState();
@@ -205,6 +244,72 @@ INSTANTIATE_TEST_SUITE_P(Browsers, BrowserZoomTest,
                                            ZoomCase{&kFirefox, 2.0, true, 5, 1.0},
                                            ZoomCase{&kNoBrowser, 1.25, false, 0, 1.25}),
                          CaseName);
+
+// Zoom-out keys that went to another window (the player clicked one as they were sent) leave
+// the page at its scale, or at a zoom between; the reset and the steps are sent again until the
+// page is drawn at its natural size, twice at most, and a browser that never takes them is read
+// at its scale.
+TEST_F(ZoomFixture, StepsAgainWhenTheZoomOutKeysWentElsewhere) {
+  const struct {
+    int lost;
+    bool lostAlways;
+    int resets;        // resets and steps sent in all
+    double readScale;  // the scale the page is read at in the end
+  } cases[] = {
+      {5, false, 2, 1.0},   // the whole first burst lost: the page stays at 2
+      {3, false, 2, 1.0},   // two steps taken: drawn at 1.6, which no search finds
+      {10, false, 3, 1.0},  // lost twice
+      {0, true, 3, 2.0},    // a browser that never takes them
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << c.lost << " presses lost" << (c.lostAlways ? ", all" : ""));
+    ResetScreenState();
+    TheCaptureState().windowCapture.reset();
+    desk_.ClearInputLog();
+    {
+      ZoomingPage page(desk_, kChromium, 2.0, false, c.lost, c.lostAlways);
+      GameScreen gs;
+      ScreenReading reading;
+      for (int i = 0; i < 160 && Keys().size() < 24u * c.resets; ++i, desk_.Advance(250))
+        reading = gs.ReadScreenState();
+      ASSERT_TRUE(ReadUntilAt(gs, c.readScale, reading)) << "never read at " << c.readScale;
+      EXPECT_EQ(reading.signature, marivo::SignatureOf(page.table.Game().GetView()));
+      // Nothing more once the page is found at its natural size, or the retries are spent.
+      for (int i = 0; i < 60; ++i, desk_.Advance(250)) reading = gs.ReadScreenState();
+      EXPECT_EQ(TheCaptureState().page.scale, c.readScale);
+      std::vector<std::pair<Key, bool>> want;
+      for (int i = 0; i < c.resets; ++i) {
+        const auto keys = ResetAndSteps(5);
+        want.insert(want.end(), keys.begin(), keys.end());
+      }
+      EXPECT_EQ(Keys(), want);
+    }
+  }
+}
+
+// A browser closed and started again can be given the window id the last one had; it is a new
+// window all the same, its zoom reset and stepped down anew.
+TEST_F(ZoomFixture, ABrowserStartedAgainUnderTheSameIdIsANewWindow) {
+  GameScreen gs;
+  ScreenReading reading;
+  WindowId id = kNoWindow;
+  {
+    ZoomingPage page(desk_, kChromium, 2.0, false);
+    id = page.table.Id();
+    ASSERT_TRUE(ReadUntilAt(gs, 1.0, reading));
+  }
+  for (int i = 0; i < 4; ++i, desk_.Advance(250)) reading = gs.ReadScreenState();
+  EXPECT_FALSE(gs.IsGameAreaFound());
+  desk_.SetNextId(id);
+  ZoomingPage again(desk_, kChromium, 2.0, false);  // at 110 %, as the player left it
+  ASSERT_EQ(again.table.Id(), id);
+  ASSERT_TRUE(ReadUntilAt(gs, 1.0, reading)) << "the page was never stepped down again";
+  EXPECT_EQ(reading.signature, marivo::SignatureOf(again.table.Game().GetView()));
+  std::vector<std::pair<Key, bool>> want = ResetAndSteps(5), second = ResetAndSteps(5);
+  want.insert(want.end(), second.begin(), second.end());
+  EXPECT_EQ(Keys(), want);
+}
 
 }  // namespace
 }  // namespace kelvora::reading_test
