@@ -17,10 +17,12 @@ namespace {
 
 constexpr std::uint32_t kZoomSettleMs = 3000;
 constexpr std::int32_t kSweepPhases = 6;  // the unlocked search's parts of the window
-// How long the page is given to redraw at the reset zoom before its scale is trusted.
+// How long the page is given to redraw at the reset zoom before its scale is trusted; each
+// time the reset is sent again, as long again once more (a browser that took the keys late
+// once may do so again).
 constexpr std::uint32_t kZoomRedrawMs = 1000;
-// How long the page is given after the zoom-out keystrokes to be found at its natural size (a
-// sweep of the window and a slow redraw), and how often they are sent again when it is not.
+// How long the page is given after the zoom keys to be found settled (a sweep of the window
+// and a slow redraw), and how often they are sent again when it is not.
 constexpr std::uint32_t kZoomCheckMs = 6000;
 constexpr std::int32_t kZoomRetries = 2;
 constexpr std::uint32_t kDark = Rgb(33, 33, 33);
@@ -105,6 +107,8 @@ void GameScreen::ResetZoomIfDue() {
   st.zoomResetPending = false;
   st.zoomResetAt = pf.clock->TickCount();
   if (!IsBrowserFrame(gameWindow_) || !pf.input) return;
+  st.zoomCheck = true;
+  st.zoomKeysAt = st.zoomResetAt;
   // The browsers' reset-zoom shortcut, Control+0, as four separate key events.
   pf.input->SendKey(Key::Control, true);
   pf.input->SendKey(Key::Zero, true);
@@ -118,7 +122,8 @@ bool GameScreen::UndoPageScaleIfDue(const PageScale& page) {
   if (!st.zoomOutPending || st.zoomResetPending || !pf.windows || !pf.input ||
       pf.windows->Foreground() != gameWindow_)
     return false;
-  if (pf.clock->TickCount() - st.zoomResetAt < kZoomRedrawMs) return false;
+  const auto redrawMs = static_cast<std::uint32_t>(kZoomRedrawMs * (1 + st.zoomRetries));
+  if (pf.clock->TickCount() - st.zoomResetAt < redrawMs) return false;
   st.zoomOutPending = false;
   if (!IsBrowserFrame(gameWindow_)) return false;
   const int presses =
@@ -131,22 +136,28 @@ bool GameScreen::UndoPageScaleIfDue(const PageScale& page) {
     pf.input->SendKey(Key::Control, false);
   }
   if (presses > 0) {
-    st.zoomOutCheck = true;
-    st.zoomOutAt = pf.clock->TickCount();
+    st.zoomCheck = true;
+    st.zoomKeysAt = pf.clock->TickCount();
   }
   return presses > 0;
 }
 
-void GameScreen::CheckZoomOutTook(bool foundNatural) {
+void GameScreen::CheckZoomKeysTook(bool found, const PageScale& page) {
   ScreenState& st = TheScreenState();
-  if (!st.zoomOutCheck) return;
-  if (foundNatural) {
-    st.zoomOutCheck = false;
+  Platform& pf = ThePlatform();
+  if (found) st.zoomPageSeen = true;
+  if (!st.zoomCheck) return;
+  // Settled: nothing left for the steps to undo. A scale they could undo is one measured before
+  // the keys took, or after only some of them did.
+  if (found &&
+      (!page.Scaled() ||
+       ZoomOutPresses(BrowserKindOfClass(pf.windows->ClassName(gameWindow_)), page.scale) == 0)) {
+    st.zoomCheck = false;
     return;
   }
-  if (ThePlatform().clock->TickCount() - st.zoomOutAt < kZoomCheckMs) return;
-  st.zoomOutCheck = false;
-  if (st.zoomRetries >= kZoomRetries) return;
+  if (pf.clock->TickCount() - st.zoomKeysAt < kZoomCheckMs) return;
+  st.zoomCheck = false;
+  if (!st.zoomPageSeen || st.zoomRetries >= kZoomRetries) return;
   ++st.zoomRetries;
   // The window was chosen long ago: the reset is due as soon as it is in front, the steps a
   // redraw later, from whatever zoom the lost or half-taken keys left.
@@ -189,8 +200,9 @@ bool GameScreen::FindGameArea() {
   if (newWindow) {
     st.zoomResetPending = true;
     st.zoomOutPending = true;
-    st.zoomOutCheck = false;
+    st.zoomCheck = false;
     st.zoomRetries = 0;
+    st.zoomPageSeen = false;
     st.settleStart = now;
   }
   ResetZoomIfDue();
@@ -244,7 +256,7 @@ bool GameScreen::FindGameArea() {
     found = false;
     cap.page = st.lastPage = PageScale{};  // drawn at its natural size from now on
   }
-  CheckZoomOutTook(found && !cap.page.Scaled());
+  CheckZoomKeysTook(found, cap.page);
   if (!found) {
     origin_ = {};
     st.areaLocked = false;

@@ -30,9 +30,10 @@ struct ScreenState {
   bool zoomResetPending = false;          // a new game window waits for its zoom reset
   bool zoomOutPending = false;            // ... and for the zoom steps that undo a page scale
   std::uint32_t zoomResetAt = 0;          // tick count when the reset was due and done
-  bool zoomOutCheck = false;              // zoom steps were sent; the page must come back natural
-  std::uint32_t zoomOutAt = 0;            // tick count when they were sent
+  bool zoomCheck = false;                 // zoom keys were sent; the page must come out settled
+  std::uint32_t zoomKeysAt = 0;           // tick count when they were last sent
   std::int32_t zoomRetries = 0;           // resets and steps sent again for this window
+  bool zoomPageSeen = false;              // the page was found, at any scale, in this window
   std::uint32_t settleStart = 0;          // tick count when the current window was chosen
   bool settleStarted = false;             // settleStart has been taken
   WindowId previousWindow = kNoWindow;    // game window of the previous FindGameArea
@@ -175,10 +176,12 @@ class GameScreen {
   // natural size, steps down to it with the zoom-out keystroke. True when keys were sent (the
   // page is being redrawn).
   bool UndoPageScaleIfDue(const PageScale& page);
-  // After the zoom-out keystrokes the page must be found again at its natural size. When it
-  // has not been within a while (the keys went to another window: the player clicked one as
-  // they were sent), the reset and the steps are due again, a few times at most per window.
-  void CheckZoomOutTook(bool foundNatural);
+  // After the zoom keys (the reset, the steps) the page must be found settled: at its natural
+  // size, or at a scale no zoom step undoes. When it has not been within a while, though it
+  // was seen in this window, the reset and the steps are due again, a few times at most per
+  // window: the keys went to another window (the player clicked one as they were sent), or a
+  // browser busy starting took them late, after its page had been measured at the old zoom.
+  void CheckZoomKeysTook(bool found, const PageScale& page);
   char DetectElement(int element);
   char DetectPlayAgain();
   void FindPickSpots(const Rect& area);

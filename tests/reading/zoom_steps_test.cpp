@@ -2,7 +2,9 @@
 // many zoom-out presses bring each scale to the natural size, and a browser on the simulated
 // desktop (a table page that follows Control+0 and Control+minus) taken there by the reader
 // once per newly chosen window, or read at its scale where no step undoes it.
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -126,8 +128,10 @@ class ZoomFixture : public ::testing::Test {
 
   // Reads a search tick apart (one sweep of the window is six calls) until the page is read at
   // scale after the first 5 s, for at most 30 s of the desktop's clock; false when it never is.
+  // beforeRead_, when set, runs before each read.
   bool ReadUntilAt(GameScreen& gs, double scale, ScreenReading& reading) {
     for (int ticks = 0; ticks < 120; ++ticks, desk_.Advance(250)) {
+      if (beforeRead_) beforeRead_();
       reading = gs.ReadScreenState();
       if (gs.IsGameAreaFound() && TheCaptureState().page.scale == scale && desk_.ElapsedMs() > 5000)
         return true;
@@ -137,26 +141,54 @@ class ZoomFixture : public ::testing::Test {
 
   SimDesktop desk_{3840, 2160};
   ScopedPlatform platform_{desk_.AsPlatform()};
+  std::function<void()> beforeRead_;
 };
 
 class BrowserZoomTest : public ZoomFixture, public ::testing::WithParamInterface<ZoomCase> {};
 
-// The page in a browser that follows the zoom keystrokes, as the player left it zoomed in one
-// step (110 %); the first `lost` Control+minus presses never reach it (another window took the
-// keyboard as they were sent), and none at all when lostAlways.
+// How a browser takes the zoom keys: the first `lost` Control+minus presses never reach it
+// (another window took the keyboard as they were sent), and none at all when lostAlways; the
+// keys sent in its first lateFor milliseconds reach it lateMs after they were sent, in order
+// (a browser busy starting).
+struct KeyFaults {
+  int lost = 0;
+  bool lostAlways = false;
+  std::uint32_t lateFor = 0;
+  std::uint32_t lateMs = 0;
+};
+
+// The page in a browser that follows the zoom keystrokes, at the zoom the player left it
+// (110 %: zoomed in one step; any of its levels below 100 % too).
 struct ZoomingPage {
   ZoomingPage(SimDesktop& desk, const SimBrowser& browser, double screenScale, bool smoothed,
-              int lost = 0, bool lostAlways = false)
-      : browser_(browser),
+              KeyFaults faults = {}, double zoom = 1.1)
+      : desk_(desk),
+        browser_(browser),
         screenScale_(screenScale),
         smoothed_(smoothed),
-        zoom_(browser.levelsDown.empty() ? 1.0 : 1.1),
-        lost_(lost),
-        lostAlways_(lostAlways),
+        zoom_(browser.levelsDown.empty() ? 1.0 : zoom),
+        level_(LevelOf(browser, zoom_)),
+        faults_(faults),
+        lost_(faults.lost),
+        start_(desk.TickCount()),
         table(desk, 7, {40, 30, 40 + Px(860), 30 + Px(640)}, {50, 40}, browser.windowClass,
               browser.windowClass, {}, DrawnAt()) {
-    desk.Find(table.Id())->onKey = [this](Key key, bool down) { OnKey(key, down); };
+    desk.Find(table.Id())->onKey = [this](Key key, bool down) {
+      const std::uint32_t now = desk_.TickCount();
+      if (now - start_ < faults_.lateFor)
+        late_.push_back({now + faults_.lateMs, key, down});
+      else
+        OnKey(key, down);
+    };
     desk.SetForeground(table.Id());
+  }
+
+  // The late keys whose time has come reach the browser.
+  void TakeLateKeys() {
+    while (!late_.empty() && static_cast<std::int32_t>(desk_.TickCount() - late_.front().at) >= 0) {
+      OnKey(late_.front().key, late_.front().down);
+      late_.erase(late_.begin());
+    }
   }
 
  private:
@@ -167,6 +199,11 @@ struct ZoomingPage {
     const double s = screenScale_ * zoom_;
     return TableScale{std::fabs(s - 1.0) < 1e-9 ? 1.0 : s, smoothed_};
   }
+  static std::size_t LevelOf(const SimBrowser& browser, double zoom) {
+    for (std::size_t i = 0; i < browser.levelsDown.size(); ++i)
+      if (std::fabs(browser.levelsDown[i] - zoom) < 1e-9) return i + 1;
+    return 0;
+  }
   void OnKey(Key key, bool down) {
     if (key == Key::Control) control_ = down;
     if (!control_ || !down || browser_.levelsDown.empty()) return;
@@ -174,20 +211,28 @@ struct ZoomingPage {
       zoom_ = 1.0;
       level_ = 0;
     } else if (key == Key::Minus) {
-      if (lostAlways_ || lost_-- > 0) return;
+      if (faults_.lostAlways || lost_-- > 0) return;
       if (level_ < browser_.levelsDown.size()) zoom_ = browser_.levelsDown[level_++];
     }
     table.SetDrawn(DrawnAt());
   }
 
+  struct LateKey {
+    std::uint32_t at;
+    Key key;
+    bool down;
+  };
+  SimDesktop& desk_;
   const SimBrowser& browser_;
   double screenScale_;
   bool smoothed_;
   double zoom_;
-  std::size_t level_ = 0;  // levels stepped down from 100 %
+  std::size_t level_;  // levels stepped down from 100 %
   bool control_ = false;
+  KeyFaults faults_;
   int lost_;
-  bool lostAlways_;
+  std::uint32_t start_;
+  std::vector<LateKey> late_;
 
  public:
   TableWindow table;
@@ -268,7 +313,7 @@ TEST_F(ZoomFixture, StepsAgainWhenTheZoomOutKeysWentElsewhere) {
     TheCaptureState().windowCapture.reset();
     desk_.ClearInputLog();
     {
-      ZoomingPage page(desk_, kChromium, 2.0, false, c.lost, c.lostAlways);
+      ZoomingPage page(desk_, kChromium, 2.0, false, {c.lost, c.lostAlways});
       GameScreen gs;
       ScreenReading reading;
       for (int i = 0; i < 160 && Keys().size() < 24u * c.resets; ++i, desk_.Advance(250))
@@ -286,6 +331,31 @@ TEST_F(ZoomFixture, StepsAgainWhenTheZoomOutKeysWentElsewhere) {
       EXPECT_EQ(Keys(), want);
     }
   }
+}
+
+// A browser busy starting takes the keys 1.5 s late, in order, for its first 20 s: the page,
+// left at 80 % on a screen at 150 % (drawn at 1.2), is still drawn so when the steps are
+// measured a second after the reset, and the steps measured then leave it at 1.2 again. The
+// reset and the steps are sent again, measured after a longer wait each time, and the page is
+// read at its natural size.
+TEST_F(ZoomFixture, StepsAgainWhenTheBrowserTookTheKeysLate) {
+  ZoomingPage page(desk_, kChromium, 1.5, false, {.lateFor = 20000, .lateMs = 1500}, 0.8);
+  beforeRead_ = [&] { page.TakeLateKeys(); };
+  GameScreen gs;
+  ScreenReading reading;
+  ASSERT_TRUE(ReadUntilAt(gs, 1.0, reading)) << "never read at its natural size";
+  for (int i = 0; i < 60; ++i, desk_.Advance(250)) {
+    page.TakeLateKeys();
+    reading = gs.ReadScreenState();
+  }
+  EXPECT_TRUE(gs.IsGameAreaFound());
+  EXPECT_EQ(TheCaptureState().page.scale, 1.0);
+  EXPECT_EQ(reading.signature, marivo::SignatureOf(page.table.Game().GetView()));
+  // The last keys sent: a reset and the four steps from 100 %.
+  const std::vector<std::pair<Key, bool>> keys = Keys(), last = ResetAndSteps(4);
+  ASSERT_GE(keys.size(), last.size());
+  EXPECT_TRUE(std::equal(last.begin(), last.end(), keys.end() - last.size()));
+  EXPECT_GT(keys.size(), last.size()) << "the first measure was not misled";
 }
 
 // A browser closed and started again can be given the window id the last one had; it is a new
