@@ -138,7 +138,12 @@ void CSkinDialog::PaintSkin(wxDC& dc) {
     const int top = expanded_ ? 0 : collapseOffset_;
     const int w = std::min(client.x, skin_.GetWidth());
     const int h = std::min(client.y, skin_.GetHeight() - top);
-    if (w > 0 && h > 0) dc.Blit(0, 0, w, h, &skin, 0, top);
+    if (w > 0 && h > 0) {
+      dc.Blit(0, 0, w, h, &skin, 0, top);
+      // A client area wider than the skin (the menu bar of large text needs the width) shows
+      // the skin's last column drawn on, its edge continued rather than left black.
+      if (client.x > w) dc.StretchBlit(w, 0, client.x - w, h, &skin, w - 1, top, 1, h);
+    }
   }
   if (!font_.IsOk()) SetTextFont(kStatusFontFace, kStatusFontPoints, false, false);
   dc.SetFont(font_);

@@ -1,5 +1,9 @@
 #include "ui/TovakDisplay.h"
 
+#include <algorithm>
+
+#include <wx/dcmemory.h>
+
 #include "ui/BufferDC.h"
 #include "ui/DibWx.h"
 
@@ -53,13 +57,23 @@ void TovakDisplay::ShowHint(const std::vector<std::int32_t>& actions, Point targ
 void TovakDisplay::OnPaint(wxPaintEvent&) {
   CBufferDC dc(this);
   // Every pixel is drawn: the off-screen buffer is shared with the other painters and holds
-  // their last paint. Where the skin does not reach (above 96 dpi the panel is 220 wide, the
-  // skin covers its first 219 columns) the panel is black, as the main window is right of its
-  // skin.
+  // their last paint.
   dc.SetBackground(*wxBLACK_BRUSH);
   dc.Clear();
-  // The skin under the panel, so the panel continues the skin's DISPLAY frame.
-  if (skin_.IsOk()) dc.DrawBitmap(skin_, -kDisplayRect.left, -kDisplayRect.top, false);
+  // The skin under the panel, so the panel continues the skin's DISPLAY frame. Where the skin
+  // does not reach (above 96 dpi the panel is 220 wide, the skin covers its first 219 columns)
+  // its last column is drawn on, as the main window does right of its skin.
+  if (skin_.IsOk()) {
+    dc.DrawBitmap(skin_, -kDisplayRect.left, -kDisplayRect.top, false);
+    const wxSize size = GetClientSize();
+    const int covered = skin_.GetWidth() - kDisplayRect.left;
+    const int rows = std::min(size.y, skin_.GetHeight() - kDisplayRect.top);
+    if (covered > 0 && size.x > covered && rows > 0) {
+      wxMemoryDC skin(skin_);
+      dc.StretchBlit(covered, 0, size.x - covered, rows, &skin, skin_.GetWidth() - 1,
+                     kDisplayRect.top, 1, rows);
+    }
+  }
   const DisplayPaint paint = model_.Paint(alwaysHint_);
   ++paints_;
   if (paint.element >= 0) {

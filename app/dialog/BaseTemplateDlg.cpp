@@ -1,5 +1,7 @@
 #include "app/dialog/BaseTemplateDlg.h"
 
+#include <algorithm>
+
 #include <wx/menu.h>
 
 #include "app/dialog/DpiLayout.h"
@@ -178,11 +180,17 @@ void CBaseTemplateDlg::FitAdaptedSize() {
   const int menuHeight = menu ? menu->GetSize().y : 0;
   if (menuHeight == fittedMenuHeight_) return;
   fittedMenuHeight_ = menuHeight;
-  // The adapted size counts the menu bar, not the window manager's frame, which the toolkit's
-  // window size includes: the client area gets the rest. The menu bar of large text may need
-  // more width than the adapted one; the toolkit then keeps the window that wide.
+  // The adapted size is the whole window's, its frame, caption and menu bar included (what the
+  // toolkit's window size counts beside the client area): grown with the dpi so that the
+  // client area keeps the skin's size while they grow with the text. Where they grow less (a
+  // window manager's caption drawn at its own size), the client area stops at the skin's size
+  // rather than show more than the skin has. The menu bar of large text may need more width;
+  // the toolkit then keeps the window that wide.
   const int collapsed = IsExpanded() ? 0 : kCollapseOffset;
-  const wxSize client(adaptedSize_.x, adaptedSize_.y - menuHeight - collapsed);
+  const wxSize skin = GetSkin().IsOk() ? GetSkin().GetSize() : wxSize(kSkinWidth, kSkinHeight);
+  const wxSize outside = GetSize() - GetClientSize();
+  const wxSize client(std::min(adaptedSize_.x - outside.x, skin.x),
+                      std::min(adaptedSize_.y - outside.y, skin.y) - collapsed);
   ResizeWindow(GetSize() + (client - GetClientSize()));
 }
 

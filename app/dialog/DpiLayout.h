@@ -7,7 +7,7 @@ namespace kelvora {
 struct DpiLayout {
   // False at 96 dpi and below: the window keeps its designed size and the panel its place.
   bool adapted = false;
-  // Window width and height (menu bar included) when adapted.
+  // Width and height of the whole window (frame, caption and menu bar included) when adapted.
   int width = 0;
   int height = 0;
   // The display panel's place (window rectangle: right and bottom one past the last pixel).

@@ -225,7 +225,7 @@ struct ScreenScaleCase {
   std::vector<std::string> env;
   std::string resources;  // X resources the program reads at start
   int scale;              // device pixels per skin pixel
-  int width, height;      // the window (menu bar included; 0: the skin's size and the menu bar)
+  int menuSlack;          // the width beyond the skin's that a menu bar of large text may need
 };
 
 void PrintTo(const ScreenScaleCase& c, std::ostream* os) {
@@ -251,27 +251,25 @@ TEST_P(ProgramOnScaledScreen, DrawsEveryPartInPlaceAndClicksLandOnTheButtons) {
     return shot && (top = testing::SkinTop(*shot, s)) > 0;
   })) << "no skin at scale "
       << s;
+  // The client area is the skin's size below the menu bar: large text grows the menu bar, not
+  // the window manager's caption, and the window grows by the menu bar alone.
   const Geometry g = Now();
-  if (c.height == 0) {
-    EXPECT_EQ(g.width, kSkinWidth * s);
-    EXPECT_EQ(g.height - top, kSkinHeight * s);
-  } else {
-    // The menu bar of large text may need more width than the window has by design.
-    EXPECT_GE(g.width, c.width);
-    EXPECT_LT(g.width, c.width + 40);
-    EXPECT_EQ(g.height, c.height);
-  }
+  EXPECT_GE(g.width, kSkinWidth * s);
+  EXPECT_LE(g.width, kSkinWidth * s + c.menuSlack);
+  EXPECT_EQ(g.height - top, kSkinHeight * s);
   const Point origin{0, top};
 
   // Everything the skin shows but the buttons and the status line's and statistics' texts, at
-  // scale x scale pixels each; the buttons' pictures the same way.
+  // scale x scale pixels each, its edge continued where the window is wider (the menu bar of
+  // large text); the buttons' pictures the same way.
+  const int columns = g.width / s;
   const SlotRects slots = ComputeSlotRects(kSkinWidth, kSkinHeight);
   std::vector<Rect> leftOut{slots[0], slots[1], slots[2]};
   for (const ButtonLook& b : kExpandedLooks) leftOut.push_back(SkinButtonRect(b.id));
   EXPECT_TRUE(WaitFor([&] {
     shot = Grab(Now());
-    return shot && testing::SkinMismatches(*shot, origin, s, 0, kSkinHeight, leftOut) == 0;
-  })) << (shot ? testing::SkinMismatches(*shot, origin, s, 0, kSkinHeight, leftOut) : -1)
+    return shot && testing::SkinMismatches(*shot, origin, s, 0, kSkinHeight, leftOut, columns) == 0;
+  })) << (shot ? testing::SkinMismatches(*shot, origin, s, 0, kSkinHeight, leftOut, columns) : -1)
       << " pixels differ from the skin";
   for (const ButtonLook& b : kExpandedLooks) {
     const Point at = SkinButtonAt(b.id);
@@ -316,10 +314,9 @@ TEST_P(ProgramOnScaledScreen, DrawsEveryPartInPlaceAndClicksLandOnTheButtons) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scales, ProgramOnScaledScreen,
-    ::testing::Values(ScreenScaleCase{"96dpi", {}, "", 1, 0, 0},
-                      ScreenScaleCase{"GDK_SCALE_2", {"GDK_SCALE=2"}, "", 2, 0, 0},
-                      // 144 dpi: 233 x (328 x 1.21), the menu bar included.
-                      ScreenScaleCase{"Xft_dpi_144", {}, "Xft.dpi: 144\n", 1, 233, 396}),
+    ::testing::Values(ScreenScaleCase{"96dpi", {}, "", 1, 0},
+                      ScreenScaleCase{"GDK_SCALE_2", {"GDK_SCALE=2"}, "", 2, 0},
+                      ScreenScaleCase{"Xft_dpi_144", {}, "Xft.dpi: 144\n", 1, 40}),
     [](const ::testing::TestParamInfo<ScreenScaleCase>& info) { return info.param.name; });
 
 TEST_F(Program, CollapseAndExpandTwiceRestoreHeightAndButtons) {

@@ -46,13 +46,13 @@ int SkinTop(const DibImage& shot, int scale) {
 }
 
 int SkinMismatches(const DibImage& shot, Point origin, int scale, int skinRow, int rows,
-                   const std::vector<Rect>& leftOut) {
+                   const std::vector<Rect>& leftOut, int columns) {
   const DibImagePtr skin = LoadResourcePicture(kSkinBitmap);
   if (!skin || scale < 1 || skinRow + rows > skin->Height()) return -1;
   int bad = 0;
   for (int y = 0; y < rows * scale; ++y)
-    for (int x = 0; x < kSkinWidth * scale; ++x) {
-      const int sx = x / scale, sy = y / scale;
+    for (int x = 0; x < columns * scale; ++x) {
+      const int sx = std::min(x / scale, kSkinWidth - 1), sy = y / scale;
       bool skip = false;
       for (const Rect& r : leftOut)
         skip = skip || (sx >= r.left && sx < r.right && sy >= r.top && sy < r.bottom);

@@ -5,6 +5,7 @@
 
 #include "image/DibImage.h"
 #include "platform/Types.h"
+#include "ui/SkinLayout.h"
 
 namespace kelvora::testing {
 
@@ -26,9 +27,10 @@ bool ShowsPicture(const DibImage& shot, int id, int x, int y, int scale = 1);
 // skin's first rows, each a scale x scale square, from column 0); -1 when it is not there.
 int SkinTop(const DibImage& shot, int scale = 1);
 // Pixels of the skin's first `rows` rows (from skin row skinRow) that the shot does not show
-// from origin at this scale, outside the rectangles left out (in skin pixels).
+// from origin at this scale, outside the rectangles left out (in skin pixels). Over `columns`
+// skin pixels: beyond the skin's width, its last column continued.
 int SkinMismatches(const DibImage& shot, Point origin, int scale, int skinRow, int rows,
-                   const std::vector<Rect>& leftOut);
+                   const std::vector<Rect>& leftOut, int columns = kSkinWidth);
 // Pixels inside a rectangle of skin pixels (a status slot) scaled from origin that are text:
 // near white (white) or near black. And the columns from the first to the last such pixel.
 int TextPixels(const DibImage& shot, Point origin, int scale, const Rect& r, bool white);

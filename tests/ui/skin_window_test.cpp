@@ -414,15 +414,18 @@ TEST_F(DisplayPanel, SameHintAgainWithoutAlwaysHintShowsTheMarker) {
   }
 }
 
-// Above 96 dpi the main window is 233 wide and the panel 220 x 180 at (8, 11), one column more
-// than the skin under it has. Each paint draws every column, whatever the paint buffer held.
+// Above 96 dpi the panel is 220 x 180 at (8, 11), one column more than the skin under it has
+// (in a window as wide as a menu bar of large text makes it). Each paint draws every column,
+// whatever the paint buffer held: the last one continues the skin's last, no black line.
 TEST_F(DisplayPanel, EveryColumnIsDrawnAtTheHighDpiSize) {
   window_->SetClientSize(233, 328);
   panel_->SetSize(8, 11, 220, 180);
   const auto drawn = [&](const wxImage& shot) {
     if (shot.GetWidth() != 220 || shot.GetHeight() != 180) return false;
     for (int y = 0; y < 180; ++y)
-      if (!Is(shot, {219, y}, 0, 0, 0) || !ShowsBackground(shot, {218, y})) return false;
+      if (!SameRgb(shot, 219, y, skin_, skin_.GetWidth() - 1, y + kDisplayRect.top) ||
+          !ShowsBackground(shot, {218, y}))
+        return false;
     return true;
   };
   // The window paints first (the skin into the buffer), then the panel, several times over.
