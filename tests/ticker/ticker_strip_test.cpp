@@ -134,9 +134,15 @@ TEST_F(TickerStripTest, ALongLineScrollsWhiteOnRedOverThePlaceholder) {
   EXPECT_EQ(strip.Line(), L"Welcome to the Marivo tables ... New rooms open today");
   EXPECT_EQ(ticker_->StatusText(), "");
 
-  const wxImage first = Shot("scroll_1");
+  // The strip's first paint reaches the screen a moment after it is shown (later on a loaded
+  // machine): the first picture is the one that shows red at all.
+  const int area = placeholder_->GetSize().GetWidth() * placeholder_->GetSize().GetHeight();
+  wxImage first;
+  PumpUntil([&] {
+    first = Shot("scroll_1");
+    return first.IsOk() && Count(first, {255, 0, 0}) > 0;
+  });
   ASSERT_TRUE(first.IsOk());
-  const int area = first.GetWidth() * first.GetHeight();
   EXPECT_GT(Count(first, {255, 0, 0}), area / 2) << "red strip";
   EXPECT_GT(Count(first, {255, 255, 255}), 10) << "white text";
   EXPECT_EQ(Count(first, {0, 0, 96}), 0) << "the strip covers the whole place";
