@@ -40,6 +40,12 @@ class WindowService {
   virtual WindowId Root() = 0;
   // Windows of this process; never taken for the game.
   virtual bool IsOwnWindow(WindowId w) = 0;
+  // The process that made the window, 0 when the desktop does not tell: a window id can be
+  // handed again to another program's window once the first has gone.
+  virtual std::uint32_t ProcessOf(WindowId w) {
+    (void)w;
+    return 0;
+  }
 };
 
 class ScreenService {

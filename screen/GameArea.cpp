@@ -2,6 +2,8 @@
 // window, searching one part of the window per call (or the neighbourhood of the last anchor
 // while the area is locked), and resets a browser's page zoom once per new game window (then
 // steps it down where a zoom step undoes the screen's scale).
+#include <cstdarg>
+#include <cstdio>
 #include <iterator>
 
 #include "platform/Desktop.h"
@@ -43,6 +45,19 @@ constexpr const char* kBrowserClasses[] = {
     "Brave-browser",
     "Vivaldi",
 };
+
+// One line on the standard error: which window was taken for the game and the zoom keys sent
+// to it, so a player (or a test) can tell why a page was or was not brought to its natural
+// size. A few lines per game window, none while it is read.
+void LogZoom(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void LogZoom(const char* format, ...) {
+  char line[256];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  std::fprintf(stderr, "kelvora: %s\n", line);
+}
 
 }  // namespace
 
@@ -109,6 +124,8 @@ void GameScreen::ResetZoomIfDue() {
   if (!IsBrowserFrame(gameWindow_) || !pf.input) return;
   st.zoomCheck = true;
   st.zoomKeysAt = st.zoomResetAt;
+  LogZoom("%u: zoom: Control+0 sent to game window 0x%lx", st.zoomResetAt,
+          static_cast<unsigned long>(gameWindow_));
   // The browsers' reset-zoom shortcut, Control+0, as four separate key events.
   pf.input->SendKey(Key::Control, true);
   pf.input->SendKey(Key::Zero, true);
@@ -138,6 +155,8 @@ bool GameScreen::UndoPageScaleIfDue(const PageScale& page) {
   if (presses > 0) {
     st.zoomCheck = true;
     st.zoomKeysAt = pf.clock->TickCount();
+    LogZoom("%u: zoom: page found drawn at %.4f; Control+minus sent %d times", st.zoomKeysAt,
+            page.scale, presses);
   }
   return presses > 0;
 }
@@ -145,6 +164,8 @@ bool GameScreen::UndoPageScaleIfDue(const PageScale& page) {
 void GameScreen::CheckZoomKeysTook(bool found, const PageScale& page) {
   ScreenState& st = TheScreenState();
   Platform& pf = ThePlatform();
+  if (found && !st.zoomPageSeen)
+    LogZoom("%u: page found in the game window, drawn at %.4f", pf.clock->TickCount(), page.scale);
   if (found) st.zoomPageSeen = true;
   if (!st.zoomCheck) return;
   // Settled: nothing left for the steps to undo. A scale they could undo is one measured before
@@ -157,7 +178,11 @@ void GameScreen::CheckZoomKeysTook(bool found, const PageScale& page) {
   }
   if (pf.clock->TickCount() - st.zoomKeysAt < kZoomCheckMs) return;
   st.zoomCheck = false;
-  if (!st.zoomPageSeen || st.zoomRetries >= kZoomRetries) return;
+  const bool again = st.zoomPageSeen && st.zoomRetries < kZoomRetries;
+  LogZoom("%u: zoom: page %s %.4f %u ms after the zoom keys; %s", pf.clock->TickCount(),
+          found ? "found drawn at" : "not found, last drawn at", page.scale, kZoomCheckMs,
+          again ? "reset and steps sent again" : "no more keys sent");
+  if (!again) return;
   ++st.zoomRetries;
   // The window was chosen long ago: the reset is due as soon as it is in front, the steps a
   // redraw later, from whatever zoom the lost or half-taken keys left.
@@ -184,7 +209,12 @@ bool GameScreen::FindGameArea() {
   if (!placed) r = {};
   const bool resized =
       r.Width() != st.previousRect.Width() || r.Height() != st.previousRect.Height();
-  const bool newWindow = gameWindow_ != st.previousWindow;
+  // A window of another process under the same id is a new window too: an X server hands a
+  // browser started again the ids of the one that has gone, and the old one may have gone
+  // between two calls.
+  const std::uint32_t process = ThePlatform().windows->ProcessOf(gameWindow_);
+  const bool newWindow = gameWindow_ != st.previousWindow ||
+                         (process != 0 && st.previousProcess != 0 && process != st.previousProcess);
   if (resized || newWindow) {
     // Another window, or the same at another size: the page is sought afresh, at any scale.
     st.areaLocked = false;
@@ -198,6 +228,8 @@ bool GameScreen::FindGameArea() {
     st.settleStart = now;
   }
   if (newWindow) {
+    LogZoom("%u: game window 0x%lx (%s) chosen", now, static_cast<unsigned long>(gameWindow_),
+            ThePlatform().windows->ClassName(gameWindow_).c_str());
     st.zoomResetPending = true;
     st.zoomOutPending = true;
     st.zoomCheck = false;
@@ -207,6 +239,7 @@ bool GameScreen::FindGameArea() {
   }
   ResetZoomIfDue();
   st.previousWindow = gameWindow_;
+  st.previousProcess = process;
 
   st.searchPhase = st.searchPhase + 1 >= 7 ? 1 : st.searchPhase + 1;
   if (st.areaLocked) st.searchPhase = 7;

@@ -37,6 +37,7 @@ struct ScreenState {
   std::uint32_t settleStart = 0;          // tick count when the current window was chosen
   bool settleStarted = false;             // settleStart has been taken
   WindowId previousWindow = kNoWindow;    // game window of the previous FindGameArea
+  std::uint32_t previousProcess = 0;      // ... and the process that made it (0: not told)
   Rect previousRect;                      // its outer rectangle then
   bool anchorInLeftThird = false;         // the kind-2 anchor lies in the window's left third
   PageScale lastPage;               // the scale and grid the game window's page was last found at

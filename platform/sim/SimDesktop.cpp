@@ -243,6 +243,11 @@ bool SimDesktop::IsOwnWindow(WindowId w) {
   return win && win->own;
 }
 
+std::uint32_t SimDesktop::ProcessOf(WindowId w) {
+  SimWindow* win = Find(w);
+  return win ? win->process : 0;
+}
+
 // ---- screen ----
 
 void SimDesktop::PaintWindow(const SimWindow& w, DibImage& target, std::int32_t ox, std::int32_t oy,

@@ -30,7 +30,8 @@ struct SimWindow {
   bool visible = true;
   bool minimised = false;
   bool normalType = true;
-  bool own = false;  // a window of this program
+  bool own = false;           // a window of this program
+  std::uint32_t process = 0;  // the process that made it (0: not told)
   WindowId parent = kNoWindow;
   DibImagePtr picture;  // drawn at the window's top-left when no painter is set
   SimPainter painter;
@@ -125,6 +126,7 @@ class SimDesktop : public WindowService,
   void Activate(WindowId w) override;
   WindowId Root() override { return kRoot; }
   bool IsOwnWindow(WindowId w) override;
+  std::uint32_t ProcessOf(WindowId w) override;
 
   // ScreenService
   std::int32_t ScreenWidth() override { return width_; }

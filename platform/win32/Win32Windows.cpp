@@ -145,4 +145,10 @@ bool Win32Windows::IsOwnWindow(WindowId w) {
   return h && GetWindowThreadProcessId(h, &process) && process == GetCurrentProcessId();
 }
 
+std::uint32_t Win32Windows::ProcessOf(WindowId w) {
+  const HWND h = Live(w);
+  DWORD process = 0;
+  return h && GetWindowThreadProcessId(h, &process) ? static_cast<std::uint32_t>(process) : 0;
+}
+
 }  // namespace kelvora::win32

@@ -40,6 +40,7 @@ class Win32Windows : public WindowService {
   void Activate(WindowId w) override;
   WindowId Root() override;
   bool IsOwnWindow(WindowId w) override;
+  std::uint32_t ProcessOf(WindowId w) override;
 };
 
 }  // namespace kelvora::win32

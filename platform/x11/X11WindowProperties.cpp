@@ -191,6 +191,15 @@ bool X11Windows::GetRect(WindowId id, Rect& rect) {
   return true;
 }
 
+std::uint32_t X11Windows::ProcessOf(WindowId id) {
+  const Window w = ToWindow(id);
+  if (!w || c_.Lost()) return 0;
+  X11ErrorTrap trap(c_);
+  // The pid its toolkit set (_NET_WM_PID); not every program sets it.
+  const auto pid = ReadCardinals(w, c_.Atoms().netWmPid, XA_CARDINAL);
+  return pid && !pid->empty() ? static_cast<std::uint32_t>((*pid)[0]) : 0;
+}
+
 bool X11Windows::IsOwnWindow(WindowId id) {
   Window w = ToWindow(id);
   if (!w || c_.Lost()) return false;

@@ -42,6 +42,7 @@ class X11Windows : public WindowService {
   void Activate(WindowId w) override;
   WindowId Root() override;
   bool IsOwnWindow(WindowId w) override;
+  std::uint32_t ProcessOf(WindowId w) override;
 
   // The window manager's check window when one runs (EWMH), else 0.
   Window WindowManager();

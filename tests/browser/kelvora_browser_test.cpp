@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "image/DibImage.h"
 #include "tests/support/Chromium.h"
@@ -196,6 +197,8 @@ struct Stage {
     const std::string binary = dir.File("kelvora/kelvora");
     fs::copy_file(KELVORA_BIN, binary);
     std::ofstream(dir.File("kelvora/Orvanti.ini")) << kSettings;
+    std::error_code ignored;
+    fs::remove(std::string(KELVORA_ARTIFACTS) + "/kelvora-browser.log", ignored);  // this run's
     kelvora = x.Spawn({binary}, {"XDG_CONFIG_HOME=" + dir.File("config")},
                       std::string(KELVORA_ARTIFACTS) + "/kelvora-browser.log");
     std::vector<unsigned long> found;
@@ -226,6 +229,18 @@ struct Stage {
     if (kelvora > 0) testing::XvfbServer::StopProcess(kelvora);
     std::printf("[ stage    ] browser stage: %.0f s in all\n",
                 std::chrono::duration<double>(Clock::now() - start).count());
+  }
+
+  // The last lines Kelvora wrote (the windows it took for the game, the zoom keys it sent to
+  // them), for a failure report.
+  std::string LogTail(std::size_t lines = 12) {
+    std::ifstream in(std::string(KELVORA_ARTIFACTS) + "/kelvora-browser.log");
+    std::vector<std::string> all;
+    for (std::string line; std::getline(in, line);) all.push_back(line);
+    std::string tail;
+    for (std::size_t i = all.size() > lines ? all.size() - lines : 0; i < all.size(); ++i)
+      tail += "\n  " + all[i];
+    return tail.empty() ? "\nKelvora wrote nothing" : "\nKelvora's output ends:" + tail;
   }
 
   // Kelvora's display panel, one pixel in four each way.
@@ -378,7 +393,7 @@ TEST_P(KelvoraInBrowser, FindsReadsAndPlaysByTheRules) {
     const DibImagePtr now = at ? CaptureScreen(stage->xlib.get(), *at) : nullptr;
     char text[48];
     std::snprintf(text, sizeof text, "; the page is drawn at %.3f", now ? DrawnScale(*now) : 0.0);
-    return std::string(text);
+    return std::string(text) + stage->LogTail();
   };
   ASSERT_TRUE(stage->Show(c.browser, c.scale, url, c.zoomedIn))
       << "no browser window with the table's page";
@@ -472,7 +487,7 @@ TEST_P(KelvoraInBrowser, FindsReadsAndPlaysByTheRules) {
         std::to_string(card.at("rank").get<int>()) + (card.at("extra").get<bool>() ? "x " : " ");
   EXPECT_EQ(hand, truth);
   const double drawn = DrawnScale(*picture);
-  EXPECT_NEAR(drawn, c.drawnAfter, 0.02) << "the canvas is drawn at " << drawn;
+  EXPECT_NEAR(drawn, c.drawnAfter, 0.02) << "the canvas is drawn at " << drawn << stage->LogTail();
 
   stage->lastCasePassed = !HasFailure();
   std::printf("[ case     ] %s: %d games, %d clicks, drawn at %.3f, %.0f s\n", name.c_str(),

@@ -359,26 +359,45 @@ TEST_F(ZoomFixture, StepsAgainWhenTheBrowserTookTheKeysLate) {
 }
 
 // A browser closed and started again can be given the window id the last one had; it is a new
-// window all the same, its zoom reset and stepped down anew.
+// window all the same, its zoom reset and stepped down anew: when the reader saw it gone, and
+// when the new one came before the next read, told apart by the process that made it.
 TEST_F(ZoomFixture, ABrowserStartedAgainUnderTheSameIdIsANewWindow) {
-  GameScreen gs;
-  ScreenReading reading;
-  WindowId id = kNoWindow;
-  {
-    ZoomingPage page(desk_, kChromium, 2.0, false);
-    id = page.table.Id();
-    ASSERT_TRUE(ReadUntilAt(gs, 1.0, reading));
+  const struct {
+    const char* name;
+    int readsWhileGone;
+    std::uint32_t firstProcess, secondProcess;
+  } cases[] = {
+      {"seen gone, processes not told", 4, 0, 0},
+      {"replaced between two reads", 0, 4101, 4102},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetScreenState();
+    TheCaptureState().windowCapture.reset();
+    desk_.ClearInputLog();
+    GameScreen gs;
+    ScreenReading reading;
+    WindowId id = kNoWindow;
+    {
+      ZoomingPage page(desk_, kChromium, 2.0, false);
+      id = page.table.Id();
+      desk_.Find(id)->process = c.firstProcess;
+      ASSERT_TRUE(ReadUntilAt(gs, 1.0, reading));
+    }
+    for (int i = 0; i < c.readsWhileGone; ++i, desk_.Advance(250)) reading = gs.ReadScreenState();
+    if (c.readsWhileGone > 0) {
+      EXPECT_FALSE(gs.IsGameAreaFound());
+    }
+    desk_.SetNextId(id);
+    ZoomingPage again(desk_, kChromium, 2.0, false);  // at 110 %, as the player left it
+    ASSERT_EQ(again.table.Id(), id);
+    desk_.Find(id)->process = c.secondProcess;
+    ASSERT_TRUE(ReadUntilAt(gs, 1.0, reading)) << "the page was never stepped down again";
+    EXPECT_EQ(reading.signature, marivo::SignatureOf(again.table.Game().GetView()));
+    std::vector<std::pair<Key, bool>> want = ResetAndSteps(5), second = ResetAndSteps(5);
+    want.insert(want.end(), second.begin(), second.end());
+    EXPECT_EQ(Keys(), want);
   }
-  for (int i = 0; i < 4; ++i, desk_.Advance(250)) reading = gs.ReadScreenState();
-  EXPECT_FALSE(gs.IsGameAreaFound());
-  desk_.SetNextId(id);
-  ZoomingPage again(desk_, kChromium, 2.0, false);  // at 110 %, as the player left it
-  ASSERT_EQ(again.table.Id(), id);
-  ASSERT_TRUE(ReadUntilAt(gs, 1.0, reading)) << "the page was never stepped down again";
-  EXPECT_EQ(reading.signature, marivo::SignatureOf(again.table.Game().GetView()));
-  std::vector<std::pair<Key, bool>> want = ResetAndSteps(5), second = ResetAndSteps(5);
-  want.insert(want.end(), second.begin(), second.end());
-  EXPECT_EQ(Keys(), want);
 }
 
 }  // namespace
