@@ -133,6 +133,11 @@ void GameScreen::ResetZoomIfDue() {
   pf.input->SendKey(Key::Control, false);
 }
 
+int GameScreen::ZoomOutPressesFor(const PageScale& page) {
+  WindowService* ws = ThePlatform().windows;
+  return ws ? ZoomOutPresses(BrowserKindOfClass(ws->ClassName(gameWindow_)), page.scale) : 0;
+}
+
 bool GameScreen::UndoPageScaleIfDue(const PageScale& page) {
   ScreenState& st = TheScreenState();
   Platform& pf = ThePlatform();
@@ -143,8 +148,7 @@ bool GameScreen::UndoPageScaleIfDue(const PageScale& page) {
   if (pf.clock->TickCount() - st.zoomResetAt < redrawMs) return false;
   st.zoomOutPending = false;
   if (!IsBrowserFrame(gameWindow_)) return false;
-  const int presses =
-      ZoomOutPresses(BrowserKindOfClass(pf.windows->ClassName(gameWindow_)), page.scale);
+  const int presses = ZoomOutPressesFor(page);
   // The browsers' zoom-out shortcut, Control+minus, each press as four separate key events.
   for (int i = 0; i < presses; ++i) {
     pf.input->SendKey(Key::Control, true);
@@ -170,9 +174,7 @@ void GameScreen::CheckZoomKeysTook(bool found, const PageScale& page) {
   if (!st.zoomCheck) return;
   // Settled: nothing left for the steps to undo. A scale they could undo is one measured before
   // the keys took, or after only some of them did.
-  if (found &&
-      (!page.Scaled() ||
-       ZoomOutPresses(BrowserKindOfClass(pf.windows->ClassName(gameWindow_)), page.scale) == 0)) {
+  if (found && (!page.Scaled() || ZoomOutPressesFor(page) == 0)) {
     st.zoomCheck = false;
     return;
   }

@@ -177,6 +177,9 @@ class GameScreen {
   // natural size, steps down to it with the zoom-out keystroke. True when keys were sent (the
   // page is being redrawn).
   bool UndoPageScaleIfDue(const PageScale& page);
+  // The zoom-out presses that bring page, drawn in the game window's browser, to its natural
+  // size (0: none does).
+  int ZoomOutPressesFor(const PageScale& page);
   // After the zoom keys (the reset, the steps) the page must be found settled: at its natural
   // size, or at a scale no zoom step undoes. When it has not been within a while, though it
   // was seen in this window, the reset and the steps are due again, a few times at most per

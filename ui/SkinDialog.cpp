@@ -17,8 +17,7 @@ CSkinDialog::CSkinDialog(wxWindow* parent, wxWindowID id, const wxString& title,
   Create(parent, id, title, pos, wxDefaultSize, style);
   const wxImage skin = LoadResourceImage(skinId);
   if (skin.IsOk()) skin_ = wxBitmap(skin);
-  const wxSize size = skin_.IsOk() ? skin_.GetSize() : wxSize(kSkinWidth, kSkinHeight);
-  SetClientSize(size);
+  SetClientSize(SkinSize());
 
   const auto place = [](int id) {
     for (const ButtonPlace& p : kButtonPlaces)
@@ -166,7 +165,7 @@ void CSkinDialog::SetExpanded(bool expanded) {
 
 wxSize CSkinDialog::SkinArea() const {
   const wxSize client = GetClientSize();
-  const wxSize skin = skin_.IsOk() ? skin_.GetSize() : wxSize(kSkinWidth, kSkinHeight);
+  const wxSize skin = SkinSize();
   const int top = expanded_ ? 0 : collapseOffset_;
   return wxSize(std::min(client.x, skin.x), std::min(client.y, skin.y - top));
 }

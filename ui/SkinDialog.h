@@ -77,6 +77,10 @@ class CSkinDialog : public wxFrame {
   CBitmapBtn* ShowHintButton() const { return showHint_; }
   CBitmapBtn* CollapseButton() const { return collapse_; }
   const wxBitmap& GetSkin() const { return skin_; }
+  // The skin's size; the designed one when the bitmap failed to load.
+  wxSize SkinSize() const {
+    return skin_.IsOk() ? skin_.GetSize() : wxSize(kSkinWidth, kSkinHeight);
+  }
 
  protected:
   // Paints the client area: the skin, the status texts, the rank badge. The main window paints

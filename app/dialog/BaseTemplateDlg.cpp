@@ -86,7 +86,7 @@ CBaseTemplateDlg::CBaseTemplateDlg(wxWindow* parent, const wxPoint& pos)
     if (controller_->Flags().autoPlayOn) controller_->OnAutoPlay();
   };
   SetMenuBar(CreateMainMenuBar());
-  SetClientSize(GetSkin().IsOk() ? GetSkin().GetSize() : wxSize(kSkinWidth, kSkinHeight));
+  SetClientSize(SkinSize());
   SetSizeHints(GetSize(), GetSize());
   auto* ticker =
       new wxWindow(this, kIdTicker, wxDefaultPosition, wxSize(kTickerWidth, kTickerHeight));
@@ -159,7 +159,7 @@ void CBaseTemplateDlg::AdaptToDpi() {
   // The logical dpi is the text resolution: a GDK scale draws the whole window larger and needs
   // no other sizes (the toolkit's screen context says 96 x that scale), large text does.
   const double dpi = TextDpi();
-  const wxSize skin = GetSkin().IsOk() ? GetSkin().GetSize() : wxSize(kSkinWidth, kSkinHeight);
+  const wxSize skin = SkinSize();
   const DpiLayout layout = ComputeDpiLayout(dpi, dpi, skin.x, skin.y);
   if (!layout.adapted) return;
   const Rect& r = layout.display;
@@ -187,7 +187,7 @@ void CBaseTemplateDlg::FitAdaptedSize() {
   // rather than show more than the skin has. The menu bar of large text may need more width;
   // the toolkit then keeps the window that wide.
   const int collapsed = IsExpanded() ? 0 : kCollapseOffset;
-  const wxSize skin = GetSkin().IsOk() ? GetSkin().GetSize() : wxSize(kSkinWidth, kSkinHeight);
+  const wxSize skin = SkinSize();
   const wxSize outside = GetSize() - GetClientSize();
   const wxSize client(std::min(adaptedSize_.x - outside.x, skin.x),
                       std::min(adaptedSize_.y - outside.y, skin.y) - collapsed);

@@ -140,9 +140,8 @@ WindowId Win32Windows::Root() {
 }
 
 bool Win32Windows::IsOwnWindow(WindowId w) {
-  const HWND h = Live(w);
-  DWORD process = 0;
-  return h && GetWindowThreadProcessId(h, &process) && process == GetCurrentProcessId();
+  const std::uint32_t process = ProcessOf(w);
+  return process != 0 && process == GetCurrentProcessId();
 }
 
 std::uint32_t Win32Windows::ProcessOf(WindowId w) {
