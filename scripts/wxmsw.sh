@@ -46,7 +46,8 @@ if [ ! -e "$prefix/.done" ]; then
           >build.log 2>&1
       fi
       cd "$work"
-      make -j"${KELVORA_JOBS:-2}" >>build.log 2>&1
+      # Every core of the machine, as the project's own builds use (KELVORA_JOBS sets another count).
+      make -j"${KELVORA_JOBS:-$(nproc)}" >>build.log 2>&1
       make install >>build.log 2>&1
     ) || {
       echo "wxmsw: the build failed; see $work/build.log" >&2
