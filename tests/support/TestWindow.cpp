@@ -141,11 +141,20 @@ void TestWindow::Fill(const PixelPattern& pattern) {
       XPutPixel(image, x, y, pixel);
     }
   }
-  GC gc = XCreateGC(dpy_, id_, 0, nullptr);
-  XPutImage(dpy_, id_, gc, image, 0, 0, 0, 0, static_cast<unsigned>(w_), static_cast<unsigned>(h_));
+  // The pattern becomes the window's background, so the server itself paints it again wherever
+  // the window is exposed (a window in front of it gone, a part back on the screen), as any
+  // program's window would repaint itself; drawn once, the covered parts stayed black.
+  const Pixmap pixmap = XCreatePixmap(dpy_, id_, static_cast<unsigned>(w_),
+                                      static_cast<unsigned>(h_), static_cast<unsigned>(depth));
+  GC gc = XCreateGC(dpy_, pixmap, 0, nullptr);
+  XPutImage(dpy_, pixmap, gc, image, 0, 0, 0, 0, static_cast<unsigned>(w_),
+            static_cast<unsigned>(h_));
   XFreeGC(dpy_, gc);
   image->data = nullptr;
   XDestroyImage(image);
+  XSetWindowBackgroundPixmap(dpy_, id_, pixmap);
+  XFreePixmap(dpy_, pixmap);  // the window holds it now
+  XClearWindow(dpy_, id_);
   XSync(dpy_, False);
 }
 

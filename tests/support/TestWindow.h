@@ -35,7 +35,8 @@ class TestWindow {
   void SetAtoms(const char* property, std::initializer_list<const char*> atoms);
   // Maps it and waits until it is viewable (and framed, when a window manager runs).
   bool Map(bool expectFrame = false);
-  // Paints the pattern over the whole window (waits for the server).
+  // Paints the pattern over the whole window as its background, so the server shows it again
+  // wherever the window is exposed (waits for the server).
   void Fill(const PixelPattern& pattern);
   void Destroy();
   // Waits for the next event of the given type on this window.

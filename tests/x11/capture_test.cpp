@@ -99,6 +99,23 @@ TEST_P(CaptureTest, WindowOfKnownPixelsComesBackExactly) {
   EXPECT_EQ(desktop_->UsingShm(), GetParam());
 }
 
+// A test's window shows its pixels again where a window in front of it has gone, as a program's
+// window repaints itself: the browser test's screenshots show the desktop a person would see.
+TEST_P(CaptureTest, TestWindowShowsItsPixelsAgainWhereUncovered) {
+  TestWindow win(dpy_, 300, 200, 120, 90);
+  ASSERT_TRUE(win.Map());
+  win.Fill(DistinctPixel);
+  {
+    TestWindow front(dpy_, 330, 220, 50, 40);
+    ASSERT_TRUE(front.Map());
+    front.Fill([](int, int) { return 0x00FF00u; });
+  }
+  XSync(dpy_, False);
+  auto pic = desktop_->Screen().CaptureScreen(300, 200, 419, 289);
+  ASSERT_TRUE(pic);
+  EXPECT_TRUE(PictureIs(*pic, 120, 90, DistinctPixel));
+}
+
 TEST_P(CaptureTest, OffScreenPartsReadBlack) {
   struct Case {
     int wx, wy;  // window corner, partly off the screen
