@@ -46,6 +46,13 @@ class WindowService {
     (void)w;
     return 0;
   }
+  // The file name of the program that made the window, lower case, without its folder and
+  // ".exe"; empty when the desktop does not tell. On Windows many programs share a browser's
+  // window class (every Electron program has Chromium's), so the program tells them apart.
+  virtual std::string ProgramName(WindowId w) {
+    (void)w;
+    return {};
+  }
 };
 
 class ScreenService {

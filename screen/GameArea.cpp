@@ -2,6 +2,7 @@
 // window, searching one part of the window per call (or the neighbourhood of the last anchor
 // while the area is locked), and resets a browser's page zoom once per new game window (then
 // steps it down where a zoom step undoes the screen's scale).
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <iterator>
@@ -31,19 +32,17 @@ constexpr std::uint32_t kDark = Rgb(33, 33, 33);
 constexpr std::uint32_t kBlack = Rgb(0, 0, 0);
 constexpr std::uint32_t kOrange = Rgb(255, 150, 0);
 
-// Classes of browser frames, on Windows and on X11 (the WM_CLASS class part).
-constexpr const char* kBrowserClasses[] = {
-    "IEFrame",
-    "Chrome_WidgetWin_1",
-    "MozillaWindowClass",
-    "Chromium",
-    "Google-chrome",
-    "chromium-browser",
-    "firefox",
-    "Firefox",
-    "Microsoft-edge",
-    "Brave-browser",
-    "Vivaldi",
+// Classes of browser frames on Windows. Other programs draw their windows with the same classes
+// (every Electron program's is Chromium's, Thunderbird's is Firefox's), so the program behind
+// the window must be a browser's too.
+constexpr const char* kWindowsBrowserClasses[] = {"IEFrame", "Chrome_WidgetWin_1",
+                                                  "MozillaWindowClass"};
+constexpr const char* kBrowserPrograms[] = {"chrome",  "msedge", "firefox",  "brave",
+                                            "vivaldi", "opera",  "chromium", "iexplore"};
+// Classes of browser frames on X11 (the WM_CLASS class part), which name the browser itself.
+constexpr const char* kX11BrowserClasses[] = {
+    "Chromium", "Google-chrome",  "chromium-browser", "firefox",
+    "Firefox",  "Microsoft-edge", "Brave-browser",    "Vivaldi",
 };
 
 // One line on the standard error: which window was taken for the game and the zoom keys sent
@@ -84,8 +83,12 @@ bool IsBrowserFrame(WindowId window) {
   WindowService* ws = ThePlatform().windows;
   if (!ws || window == kNoWindow) return false;
   const std::string cls = ws->ClassName(window);
-  for (const char* b : kBrowserClasses) {
-    if (cls.find(b) != std::string::npos) return true;
+  const auto has = [&cls](const char* part) { return cls.find(part) != std::string::npos; };
+  if (std::any_of(std::begin(kX11BrowserClasses), std::end(kX11BrowserClasses), has)) return true;
+  if (std::any_of(std::begin(kWindowsBrowserClasses), std::end(kWindowsBrowserClasses), has)) {
+    const std::string program = ws->ProgramName(window);
+    return std::any_of(std::begin(kBrowserPrograms), std::end(kBrowserPrograms),
+                       [&program](const char* b) { return program == b; });
   }
   return cls.find("ApplicationFrameWindow") != std::string::npos &&
          FindChildWindowByTitle(window, {"Microsoft Edge"}, {}, false) != kNoWindow;

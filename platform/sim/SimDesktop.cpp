@@ -248,6 +248,11 @@ std::uint32_t SimDesktop::ProcessOf(WindowId w) {
   return win ? win->process : 0;
 }
 
+std::string SimDesktop::ProgramName(WindowId w) {
+  SimWindow* win = Find(w);
+  return win ? win->program : std::string();
+}
+
 // ---- screen ----
 
 void SimDesktop::PaintWindow(const SimWindow& w, DibImage& target, std::int32_t ox, std::int32_t oy,

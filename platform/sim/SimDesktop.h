@@ -32,6 +32,7 @@ struct SimWindow {
   bool normalType = true;
   bool own = false;           // a window of this program
   std::uint32_t process = 0;  // the process that made it (0: not told)
+  std::string program;        // its program's file name, as ProgramName gives it ("": not told)
   WindowId parent = kNoWindow;
   DibImagePtr picture;  // drawn at the window's top-left when no painter is set
   SimPainter painter;
@@ -127,6 +128,7 @@ class SimDesktop : public WindowService,
   WindowId Root() override { return kRoot; }
   bool IsOwnWindow(WindowId w) override;
   std::uint32_t ProcessOf(WindowId w) override;
+  std::string ProgramName(WindowId w) override;
 
   // ScreenService
   std::int32_t ScreenWidth() override { return width_; }

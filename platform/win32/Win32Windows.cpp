@@ -4,6 +4,7 @@
 
 #include "platform/WideText.h"
 #include "platform/win32/VirtualScreen.h"
+#include "platform/win32/Win32Handle.h"
 
 namespace kelvora::win32 {
 
@@ -148,6 +149,24 @@ std::uint32_t Win32Windows::ProcessOf(WindowId w) {
   const HWND h = Live(w);
   DWORD process = 0;
   return h && GetWindowThreadProcessId(h, &process) ? static_cast<std::uint32_t>(process) : 0;
+}
+
+std::string Win32Windows::ProgramName(WindowId w) {
+  const std::uint32_t process = ProcessOf(w);
+  if (process == 0) return {};
+  // The limited query is granted also for processes of a higher integrity level.
+  const KernelHandle handle(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process));
+  if (!handle) return {};
+  std::wstring path(32768, L'\0');
+  DWORD size = static_cast<DWORD>(path.size());
+  if (!QueryFullProcessImageNameW(handle.get(), 0, path.data(), &size)) return {};
+  path.resize(size);
+  std::wstring name = path.substr(path.find_last_of(L"\\/") + 1);
+  for (wchar_t& c : name)
+    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+  if (name.size() > 4 && name.compare(name.size() - 4, 4, L".exe") == 0)
+    name.resize(name.size() - 4);
+  return NarrowToUtf8(name);
 }
 
 }  // namespace kelvora::win32

@@ -41,6 +41,7 @@ class Win32Windows : public WindowService {
   WindowId Root() override;
   bool IsOwnWindow(WindowId w) override;
   std::uint32_t ProcessOf(WindowId w) override;
+  std::string ProgramName(WindowId w) override;
 };
 
 }  // namespace kelvora::win32

@@ -33,10 +33,12 @@ DibImagePtr Plain(std::int32_t w, std::int32_t h) {
 class AreaTest : public SimFixture {
  protected:
   WindowId AddGameWindow(DibImagePtr picture, Point at = {100, 50},
-                         std::string cls = "marivo-table", std::string title = "Marivo") {
+                         std::string cls = "marivo-table", std::string title = "Marivo",
+                         std::string program = "") {
     SimWindow w;
     w.title = std::move(title);
     w.className = std::move(cls);
+    w.program = std::move(program);
     w.rect = {at.x, at.y, at.x + picture->Width(), at.y + picture->Height()};
     w.picture = std::move(picture);
     const WindowId id = desk_.AddWindow(std::move(w));
@@ -339,22 +341,46 @@ TEST_F(ZoomTest, BrowserFrameGetsControlZeroOnceAfterThreeSeconds) {
   EXPECT_EQ(Keys().size(), 4u);
 }
 
+// Only a browser's frame gets the keys, and only while it is in front. On Windows the class
+// alone does not tell: every Electron program's window has Chromium's, Thunderbird's has
+// Firefox's, so the program behind the window must be a browser.
 TEST_F(ZoomTest, WaitsForTheForegroundAndNeverGoesToOtherWindows) {
-  for (const char* cls :
-       {"firefox", "Google-chrome", "Navigator.firefox", "marivo-table", "XTerm"}) {
+  const struct {
+    const char* cls;
+    const char* program;
+    bool browser;
+  } cases[] = {
+      {"firefox", "", true},
+      {"Google-chrome", "", true},
+      {"Navigator.firefox", "", true},
+      {"marivo-table", "", false},
+      {"XTerm", "", false},
+      {"Chrome_WidgetWin_1", "chrome", true},
+      {"Chrome_WidgetWin_1", "msedge", true},
+      {"Chrome_WidgetWin_1", "brave", true},
+      {"Chrome_WidgetWin_1", "code", false},
+      {"Chrome_WidgetWin_1", "discord", false},
+      {"Chrome_WidgetWin_1", "ms-teams", false},
+      {"Chrome_WidgetWin_1", "", false},  // the program not told
+      {"MozillaWindowClass", "firefox", true},
+      {"MozillaWindowClass", "thunderbird", false},
+      {"IEFrame", "iexplore", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.cls) + " of \"" + c.program + "\"");
     ResetScreenState();
     desk_.ClearInputLog();
-    const bool browser = std::string(cls) != "marivo-table" && std::string(cls) != "XTerm";
-    const WindowId w = AddGameWindow(Plain(1000, 800), {0, 0}, cls, "Marivo");
+    const WindowId w = AddGameWindow(Plain(1000, 800), {0, 0}, c.cls, "Marivo", c.program);
     GameScreen gs;
     gs.FindGameArea();
+    EXPECT_EQ(IsBrowserFrame(w), c.browser);
     desk_.SetForeground(kNoWindow);
     desk_.Advance(4000);
     gs.FindGameArea();
-    EXPECT_TRUE(Keys().empty()) << cls;
+    EXPECT_TRUE(Keys().empty());
     desk_.SetForeground(w);
     gs.FindGameArea();
-    EXPECT_EQ(Keys(), browser ? kReset : decltype(Keys()){}) << cls;
+    EXPECT_EQ(Keys(), c.browser ? kReset : decltype(Keys()){});
     desk_.RemoveWindow(w);
   }
 }

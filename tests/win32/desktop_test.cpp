@@ -222,6 +222,9 @@ TEST_F(Win32DesktopTest, OwnWindowsAndTheRoot) {
             static_cast<WindowId>(reinterpret_cast<std::uintptr_t>(GetDesktopWindow())));
   EXPECT_FALSE(Windows().IsOwnWindow(Windows().Root()));  // the desktop process's
   EXPECT_FALSE(Windows().IsOwnWindow(kNoWindow));
+  // The program behind a window: this test's executable, by its file name alone.
+  EXPECT_EQ(Windows().ProgramName(w.Id()), "win32_desktop_test");
+  EXPECT_EQ(Windows().ProgramName(kNoWindow), "");
 }
 
 TEST_F(Win32DesktopTest, CaptureCopiesTheWindowsPixels) {
