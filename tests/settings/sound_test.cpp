@@ -1,6 +1,7 @@
-// The real sound service: whatever the machine has (often no sound device at all in tests),
+// The real sound service: through a sound stack the test knows (below), whatever the machine has,
 // playing returns at once and nothing is reported, for any file or none.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -50,8 +51,22 @@ TEST(LinuxSystem, ExecutableDirIsTheFolderOfTheRunningProgram) {
   EXPECT_EQ(system.ExecutableDir(), exe.substr(0, exe.rfind('/') + 1));
 }
 
+// The sound goes through a sound stack the test knows, not the machine's: libcanberra's ALSA
+// driver, and an ALSA configuration of the test's own whose default device is ALSA's null
+// device. A desktop's default device is PipeWire's or PulseAudio's ALSA plugin, which keeps
+// memory until the process ends (the leak checker reports it from the unloaded module), and
+// libcanberra would otherwise talk to the user's sound server and play the sounds aloud.
+// Everything else, Kelvora's own code, libcanberra and ALSA, is still checked for leaks.
+void UseKnownSoundStack(const TempFolder& dir) {
+  const std::string config = dir.File("asound.conf");
+  WriteText(config, "pcm.!default {\n  type null\n}\n");
+  ::setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
+  ::setenv("CANBERRA_DRIVER", "alsa", 1);
+}
+
 TEST(LinuxSystem, PlayingAnyFileOrNoneReportsNothing) {
   TempFolder dir;
+  UseKnownSoundStack(dir);
   WriteWav(dir.File("ding.wav"));
   WriteText(dir.File("text.wav"), "not a sound");
   LinuxSystem system;
