@@ -176,8 +176,10 @@ void GameScreen::CheckZoomKeysTook(bool found, const PageScale& page) {
   if (found) st.zoomPageSeen = true;
   if (!st.zoomCheck) return;
   // Settled: nothing left for the steps to undo. A scale they could undo is one measured before
-  // the keys took, or after only some of them did.
-  if (found && (!page.Scaled() || ZoomOutPressesFor(page) == 0)) {
+  // the keys took, or after only some of them did; a page still zoomed (80 % on a screen at
+  // 150 %) after the reset has not taken the reset yet.
+  if (found &&
+      (!page.Scaled() || (ZoomOutPressesFor(page) == 0 && page.scale != kZoomedPageScale))) {
     st.zoomCheck = false;
     return;
   }

@@ -39,8 +39,11 @@ struct PageScale {
   Point NaturalEnd(Point windowEnd) const;
 };
 
-// The screen scales a page may be drawn at, besides 1.
-inline constexpr double kPageScales[] = {1.25, 1.5, 1.75, 2.0};
+// A page left at 80 % on a screen at 150 %: drawn at a scale no screen has at 100 %, which the
+// anchor alone cannot tell from 1.25.
+inline constexpr double kZoomedPageScale = 1.5 * 0.8;
+// The scales a page may be drawn at, besides 1: the screen's scales, then the zoomed page's.
+inline constexpr double kPageScales[] = {1.25, 1.5, 1.75, 2.0, kZoomedPageScale};
 
 // The window pixels and weights that each natural pixel of a rectangle of a page is resampled
 // from, made once for a page and rectangle and used for every capture read at them.

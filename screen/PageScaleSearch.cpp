@@ -2,6 +2,7 @@
 #include "screen/PageScaleSearch.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -335,8 +336,26 @@ Fit Refine(const DibImage& capture, const ScaledTemplate& t, double scale, std::
   std::sort(xs.begin(), xs.end());
   std::sort(ys.begin(), ys.end());
   const double half = ties.size() > 1 ? 0.0625 : 0.0;
-  const double wx = bx + (xs.front() + xs.back()) / 16.0 + (xs.front() < xs.back() ? half : 0);
-  const double wy = by + (ys.front() + ys.back()) / 16.0 + (ys.front() < ys.back() ? half : 0);
+  double wx = bx + (xs.front() + xs.back()) / 16.0 + (xs.front() < xs.back() ? half : 0);
+  double wy = by + (ys.front() + ys.back()) / 16.0 + (ys.front() < ys.back() ? half : 0);
+  if (bestSmoothed) {
+    // A smoothed page's grid lies where its natural pixels read closest to the anchor, which
+    // eighth pixels reach only at scales whose multiples are eighths (not 1.2 or 60 / 34):
+    // the last sixteenth is looked at in eightieths.
+    constexpr int kFine = 5;
+    const double x0 = wx, y0 = wy;
+    for (int fy = -kFine; fy <= kFine; ++fy)
+      for (int fx = -kFine; fx <= kFine; ++fx) {
+        PageScale p;
+        resample(x0 + fx / 80.0, y0 + fy / 80.0, true, p);
+        if (!patch || Disagreements(*patch, n, 0, 0, tolerance, 0) > 0) continue;
+        const std::int64_t d = Difference(*patch, n, 0, 0);
+        if (d >= bestNatural) continue;
+        bestNatural = d;
+        wx = x0 + fx / 80.0;
+        wy = y0 + fy / 80.0;
+      }
+  }
   const auto tx = static_cast<std::int32_t>(std::round(wx / scale));
   const auto ty = static_cast<std::int32_t>(std::round(wy / scale));
   page = PageScale{scale, wx - tx * scale, wy - ty * scale, bestSmoothed};
@@ -344,12 +363,16 @@ Fit Refine(const DibImage& capture, const ScaledTemplate& t, double scale, std::
   return Fit::Found;
 }
 
-// The scale a browser draws a page at on a screen of scale s when that is not s itself:
-// Firefox keeps a whole number n of its 60 units per CSS pixel in a screen pixel, so a page on
-// a screen at 175 % is drawn at 60 / 34; 0 when it draws at s.
-double AppUnitScale(double s) {
+// The scales a browser draws a page at that the anchor cannot tell from s, the scale it was
+// fitted at (0 where there is none):
+// - on a screen of scale s, Firefox keeps a whole number n of its 60 units per CSS pixel in a
+//   screen pixel, so a page on a screen at 175 % is drawn at 60 / 34;
+// - a page zoomed to 80 % on a screen at 150 % is drawn at 1.2, 4 % from 1.25 (and the other
+//   way round).
+std::array<double, 2> NearScales(double s) {
   const double drawn = 60.0 / std::round(60.0 / s);
-  return std::fabs(drawn - s) > 1e-9 ? drawn : 0.0;
+  const double appUnits = std::fabs(drawn - s) > 1e-9 ? drawn : 0.0;
+  return {appUnits, s == 1.25 ? kZoomedPageScale : s == kZoomedPageScale ? 1.25 : 0.0};
 }
 
 // How far the window's pixels along two strips through the anchor, as far as the window and
@@ -467,16 +490,21 @@ bool FindScaledAnchor(const DibImage& capture, const Rect& area,
         if (fit == Fit::Found) {
           // The anchor is too small to tell the scale from one a browser draws close to it:
           // the one whose grid holds across the window is the page's.
-          if (const double near = AppUnitScale(scale); near > 0) {
+          double error = -1;  // of the fit kept, measured when a near scale fits too
+          for (const double near : NearScales(scale)) {
+            if (near <= 0) continue;
             PageScale other;
             Point otherMatch;
             const ScaledTemplate& u = TemplateAt(a.id, near);
-            if (u.scaled &&
-                Refine(capture, u, near, x, y, a.tolerance, other, otherMatch) == Fit::Found &&
-                RedrawError(capture, other, otherMatch) <
-                    RedrawError(capture, page, naturalMatch)) {
+            if (!u.scaled ||
+                Refine(capture, u, near, x, y, a.tolerance, other, otherMatch) != Fit::Found)
+              continue;
+            if (error < 0) error = RedrawError(capture, page, naturalMatch);
+            const double otherError = RedrawError(capture, other, otherMatch);
+            if (otherError < error) {
               page = other;
               naturalMatch = otherMatch;
+              error = otherError;
             }
           }
           return true;

@@ -72,6 +72,9 @@ const std::pair<std::uint32_t, std::string>& SeedShowing(Screen s) {
 // Firefox draws a page at 60 / n screen pixels per page pixel for a whole n: on a screen at
 // 175 % at 60 / 34 (named x176).
 constexpr double kFirefox175 = 60.0 / 34;
+// A page at 80 % on a screen at 150 %: drawn at 1.2, which the anchor alone cannot tell from
+// 1.25.
+constexpr double kZoomed150 = 1.5 * 0.8;
 
 using Case = std::tuple<double, bool, Screen>;
 
@@ -127,17 +130,17 @@ TEST(PageScaleClicks, LandInsideTheRectangleHoweverThePointerIsRounded) {
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
   const double scale = std::get<0>(info.param);
-  return "x" + std::to_string(static_cast<int>(scale * 100)) +
+  return "x" + std::to_string(std::lround(scale * 100)) +
          (std::get<1>(info.param) ? "_smoothed_" : "_pixelated_") + Name(std::get<2>(info.param));
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, ScaledReadingTest,
-                         ::testing::Combine(::testing::Values(1.25, 1.5, 1.75, kFirefox175, 2.0),
-                                            ::testing::Bool(),
-                                            ::testing::Values(Screen::Hand, Screen::PickArea,
-                                                              Screen::GameOver, Screen::Lobby,
-                                                              Screen::Title)),
-                         CaseName);
+INSTANTIATE_TEST_SUITE_P(
+    Scales, ScaledReadingTest,
+    ::testing::Combine(::testing::Values(kZoomed150, 1.25, 1.5, 1.75, kFirefox175, 2.0),
+                       ::testing::Bool(),
+                       ::testing::Values(Screen::Hand, Screen::PickArea, Screen::GameOver,
+                                         Screen::Lobby, Screen::Title)),
+    CaseName);
 
 }  // namespace
 }  // namespace kelvora::reading_test

@@ -334,10 +334,10 @@ TEST_F(ZoomFixture, StepsAgainWhenTheZoomOutKeysWentElsewhere) {
 }
 
 // A browser busy starting takes the keys 1.5 s late, in order, for its first 20 s: the page,
-// left at 80 % on a screen at 150 % (drawn at 1.2), is still drawn so when the steps are
-// measured a second after the reset, and the steps measured then leave it at 1.2 again. The
-// reset and the steps are sent again, measured after a longer wait each time, and the page is
-// read at its natural size.
+// left at 80 % on a screen at 150 % (drawn at 1.2), is still drawn so when its scale is
+// measured a second after the reset, and no step undoes 1.2; a page drawn at 1.2 after the
+// reset has not taken it. The reset and the steps are sent again, measured after a longer wait
+// each time, and the page is read at its natural size.
 TEST_F(ZoomFixture, StepsAgainWhenTheBrowserTookTheKeysLate) {
   ZoomingPage page(desk_, kChromium, 1.5, false, {.lateFor = 20000, .lateMs = 1500}, 0.8);
   beforeRead_ = [&] { page.TakeLateKeys(); };
