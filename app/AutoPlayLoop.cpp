@@ -1,6 +1,7 @@
 #include "app/AutoPlayLoop.h"
 
 #include "platform/Desktop.h"
+#include "platform/FineTimer.h"
 #include "platform/Platform.h"
 #include "settings/Settings.h"
 
@@ -112,6 +113,7 @@ AutoPlayResult AutoPlayLoop::RunAutoPlay(const AutoPlayOptions& options) {
   result_ = AutoPlayResult{};
   stats_ = Statistics{};
   flags_.autoPlayOn = true;
+  const FineTimerHold fineTimer;  // the clicks' short sleeps keep to the millisecond
   const std::uint32_t start = Now();
   while (true) {
     if (options.maxMs && Now() - start >= options.maxMs) {

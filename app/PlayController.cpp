@@ -152,10 +152,12 @@ void PlayController::OnAutoPlay() {
     runStart_ = Now();
     playTimeOver_ = false;
     viewFault_ = ViewFault::None;
+    fineTimer_.emplace();
     Arm(kTimerAutoPlay, kFirstAutoPlayMs);
   } else {
     flags_.playHintMode = false;
     Kill(kTimerAutoPlay);
+    fineTimer_.reset();
   }
   Publish();
   if (on) {

@@ -6,11 +6,13 @@
 // window from ControllerView.
 #include <cstdint>
 #include <ctime>
+#include <optional>
 
 #include "app/ControllerView.h"
 #include "app/GameAccess.h"
 #include "app/RepaintWait.h"
 #include "app/Statistics.h"
+#include "platform/FineTimer.h"
 
 namespace kelvora {
 
@@ -110,6 +112,8 @@ class PlayController {
   // only on that screen.
   std::uint64_t searchedKey_ = 0;
   std::uint64_t hintSearchedKey_ = 0;
+  // Held while auto-play runs: the clicks' short sleeps keep to the millisecond.
+  std::optional<FineTimerHold> fineTimer_;
 };
 
 }  // namespace kelvora

@@ -96,6 +96,11 @@ class ClockService {
   virtual std::uint32_t TickCount() = 0;
   virtual void Sleep(std::uint32_t ms) = 0;
   virtual std::tm LocalTime() = 0;
+  // Asks for sleeps that keep to the millisecond while a hold lasts (holds are counted; each
+  // true is matched by a false). Windows wakes a sleeping thread at its timer's tick, 15.6 ms
+  // unless a program raises the resolution, which costs power for the whole system: Kelvora
+  // holds it only while it plays (FineTimerHold). Nothing to do where sleeps are fine already.
+  virtual void HoldFineTimer(bool hold) { (void)hold; }
 };
 
 class RandomService {

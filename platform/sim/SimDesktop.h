@@ -150,6 +150,9 @@ class SimDesktop : public WindowService,
   std::uint32_t TickCount() override { return tick_; }
   void Sleep(std::uint32_t ms) override { Advance(ms); }
   std::tm LocalTime() override;
+  void HoldFineTimer(bool hold) override { fineTimerHolds_ += hold ? 1 : -1; }
+  // Fine-timer holds taken and not yet released (negative: more releases than holds).
+  int FineTimerHolds() const { return fineTimerHolds_; }
 
   // EventService: PumpMessages fires every timer that is due, each at most once per call, in
   // order of due time. Timers are periodic (a timer re-arms itself before its handler runs);
@@ -205,6 +208,7 @@ class SimDesktop : public WindowService,
   std::int64_t localBase_ = 0;  // seconds since the epoch at localBaseMs_ of time_
   std::uint64_t localBaseMs_ = 0;
   std::uint64_t pumps_ = 0;
+  int fineTimerHolds_ = 0;
   std::vector<SimInputEvent> inputLog_;
   std::vector<std::string> sounds_, urls_;
   LcgRandom random_;

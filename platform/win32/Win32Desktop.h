@@ -17,6 +17,7 @@
 
 #include "platform/Platform.h"
 #include "platform/StdServices.h"
+#include "platform/win32/Win32Clock.h"
 #include "platform/win32/Win32System.h"
 
 namespace kelvora {
@@ -41,8 +42,8 @@ class Win32Desktop {
   InputService& Input();
   Win32System& System();
   // Windows, screen, input and the Win32 system service of this desktop, with the standard
-  // clock and random source and an event service that pumps nothing (the toolkit's replaces
-  // it).
+  // clock (raising the timer resolution while a fine-timer hold lasts) and random source and an
+  // event service that pumps nothing (the toolkit's replaces it).
   Platform AsPlatform();
 
  private:
@@ -51,7 +52,7 @@ class Win32Desktop {
   std::unique_ptr<win32::Win32Windows> windows_;
   std::unique_ptr<win32::Win32Screen> screen_;
   std::unique_ptr<win32::Win32Input> input_;
-  SteadyClock clock_;
+  win32::Win32Clock clock_;
   LcgRandom random_;
   NullEvents events_;
   Win32System system_;

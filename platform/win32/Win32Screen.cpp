@@ -99,10 +99,12 @@ bool Win32Screen::CaptureScreenInto(std::int32_t x1, std::int32_t y1, std::int32
   {
     ScreenDc source;
     if (source.Get()) {
-      // CAPTUREBLT takes layered windows (drawn with transparency) as they show.
+      // Plain SRCCOPY: under the compositor (Windows 8 and later, always on) the screen's DC
+      // already holds layered windows as they show, and CAPTUREBLT makes Windows hide and show
+      // the cursor around every copy, which flickers it at each capture of auto-play.
       copied = BitBlt(memory_.Get(), int(cx1 - x1), int(cy1 - y1), int(cx2 - cx1 + 1),
                       int(cy2 - cy1 + 1), source.Get(), int(cx1) + screen.left,
-                      int(cy1) + screen.top, SRCCOPY | CAPTUREBLT);
+                      int(cy1) + screen.top, SRCCOPY);
     }
   }
   GdiFlush();  // the section's bits are read directly: every drawing into it must be done

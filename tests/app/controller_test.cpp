@@ -74,6 +74,34 @@ TEST_F(Controller, AutoPlayTicksAtPlaySpeedTimes301Ms) {
   }
 }
 
+// Windows' timer resolution is raised for the clicks while auto-play runs, and only then:
+// whichever way play ends (Stop, Play Hint done, the window closed while playing), the hold goes.
+TEST_F(Controller, FineTimerIsHeldWhileAutoPlayRunsAndOnlyThen) {
+  Open(53);
+  ASSERT_TRUE(WaitMonitoring());
+  EXPECT_EQ(desk_.FineTimerHolds(), 0);  // monitoring sleeps coarse
+  controller_->OnAutoPlay();
+  EXPECT_EQ(desk_.FineTimerHolds(), 1);
+  desk_.RunFor(3000);
+  EXPECT_EQ(desk_.FineTimerHolds(), 1);  // the ticks and moves take no hold of their own
+  controller_->OnAutoPlay();
+  EXPECT_EQ(desk_.FineTimerHolds(), 0);
+
+  // Play Hint waits for no move in flight (a deferred one ends once its search does).
+  ASSERT_TRUE(RunUntil([&] { return controller_->Flags().moveIdle; }, 3000));
+  controller_->OnPlayHint();
+  ASSERT_TRUE(AutoPlayOn());
+  EXPECT_EQ(desk_.FineTimerHolds(), 1);
+  ASSERT_TRUE(RunUntil([&] { return !AutoPlayOn(); }, 4000));
+  EXPECT_EQ(desk_.FineTimerHolds(), 0);
+
+  controller_->OnAutoPlay();
+  ASSERT_TRUE(AutoPlayOn());
+  controller_.reset();  // the main window closed while playing
+  EXPECT_EQ(desk_.FineTimerHolds(), 0);
+  Close();
+}
+
 TEST_F(Controller, MouseHeldStillStopsAutoPlay) {
   struct Case {
     const char* name;
