@@ -50,10 +50,6 @@ class PlayController {
   // Every timer of the controller arrives here.
   void OnTimer(int id);
 
-  // Arms the play-time timer (106) from PlayTime, counted from the moment auto-play was
-  // switched on; "Never Stop" kills it. A time already over ends play at the next game over.
-  void StartPlayTimeLimit();
-
   const PlayFlags& Flags() const { return flags_; }
   const Statistics& Stats() const { return stats_; }
   // The play time of this run is over: the next game over stops auto-play.
@@ -70,6 +66,9 @@ class PlayController {
   void DeferredMove();
   void ForegroundKeeper();
   void ClockTick();
+  // Arms the play-time timer (106) from PlayTime, counted from the moment auto-play was
+  // switched on; "Never Stop" kills it. A time already over ends play at the next game over.
+  void StartPlayTimeLimit();
   void PlayTimeOver();
   void FollowPlayTime();
   bool StopsAtGameOver() const;

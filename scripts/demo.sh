@@ -88,22 +88,7 @@ echo "demo: the Marivo reference table (seed $seed) is open in Chromium at $scal
 # fastest pace, game after game, and no start-up sound; its news ticker asks no site outside
 # this machine.
 cp "$bin/kelvora" "$out/kelvora/kelvora"
-cat >"$out/kelvora/Orvanti.ini" <<'EOF'
-[SPEED]
-PlaySpeed:=1
-[GENERAL]
-AlwaysHint:=1
-MinimizeToTray:=0
-AlwaysOnTop:=1
-[AUTO-PLAY]
-AlwaysPlayAgain:=1
-PlayTime:=6
-[SOUND]
-PlaySoundOnStart:=0
-PlaySoundOnStart2:=0
-[WEB]
-MakerSite:=http://127.0.0.1:9
-EOF
+printf '%s\n' "$xs_watch_settings" >"$out/kelvora/Orvanti.ini"
 XDG_CONFIG_HOME="$out/config" "$out/kelvora/kelvora" >"$out/kelvora.log" 2>&1 &
 pids+=($!)
 win=$(xs_find_window '^Kelvora 3\.2 - Zentro version$' 15)

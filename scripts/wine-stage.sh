@@ -18,23 +18,6 @@ stage_kelvora_pid=""
 stage_kwin="" stage_kx=0 stage_ky=0 stage_skin=0
 stage_twin="" stage_port=""
 
-# The settings a player would choose to watch it play: fastest pace, game after game with no time
-# limit, the hint always shown, no sound, on top, and no news from outside the machine.
-stage_settings='[SPEED]
-PlaySpeed:=1
-[GENERAL]
-AlwaysHint:=1
-MinimizeToTray:=0
-AlwaysOnTop:=1
-[AUTO-PLAY]
-AlwaysPlayAgain:=1
-PlayTime:=6
-[SOUND]
-PlaySoundOnStart:=0
-PlaySoundOnStart2:=0
-[WEB]
-MakerSite:=http://127.0.0.1:9'
-
 stage_fail() {
   echo "${stage_name:-stage}: $*" >&2
   exit 1
@@ -113,7 +96,7 @@ stage_kelvora() {
   local dir=$1 x=$2 y=$3
   mkdir -p "$dir"
   cp "$stage_bin/kelvora.exe" "$dir/kelvora.exe"
-  printf '%s\n' "$stage_settings" >"$dir/Orvanti.ini"
+  printf '%s\n' "$xs_watch_settings" >"$dir/Orvanti.ini"
   (cd "$dir" && exec "$stage_root/scripts/wine-run.sh" "$dir/kelvora.exe") \
     >"$stage_out/kelvora.log" 2>&1 &
   stage_kelvora_pid=$!

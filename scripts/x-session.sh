@@ -1,6 +1,6 @@
 # shellcheck shell=bash
-# A private X display and the X tools the whole-program scripts share (demo.sh, wine-stage.sh).
-# Sourced, not run. Needs Xvfb, openbox, xprop and xdotool.
+# A private X display, the X tools and the settings the whole-program scripts share (demo.sh,
+# wine-stage.sh). Sourced, not run. Needs Xvfb, openbox, xprop and xdotool.
 
 # Processes started here (Xvfb, openbox), for the caller's clean-up to end; Xvfb's alone.
 xs_pids=()
@@ -43,6 +43,24 @@ xs_find_window() {
   done
   echo "$id"
 }
+
+# The settings file a player would choose to watch Kelvora play: fastest pace, game after game
+# with no time limit, the hint always shown, no start-up sound, on top, and a news ticker that
+# asks no site outside this machine.
+xs_watch_settings='[SPEED]
+PlaySpeed:=1
+[GENERAL]
+AlwaysHint:=1
+MinimizeToTray:=0
+AlwaysOnTop:=1
+[AUTO-PLAY]
+AlwaysPlayAgain:=1
+PlayTime:=6
+[SOUND]
+PlaySoundOnStart:=0
+PlaySoundOnStart2:=0
+[WEB]
+MakerSite:=http://127.0.0.1:9'
 
 # One whole-number field of a JSON document such as the table's /state (games, clicks, ...).
 xs_field() { sed -n "s/.*\"$2\":\([0-9]*\).*/\1/p" <<<"$1"; }

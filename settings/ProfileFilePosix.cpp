@@ -9,13 +9,14 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include "settings/ProfileFileParts.h"
 
 namespace kelvora {
 
@@ -76,38 +77,20 @@ std::optional<std::string> WriteTarget(const std::string& path) {
   return out;
 }
 
-// Temporary files are "." + the file's name + "." + six letters or digits, in its folder.
-constexpr std::size_t kTemporarySuffix = 6;
-
-std::string TemporaryPrefix(const std::string& path) {
-  // Appended rather than "." + name: GCC 12 at -O3 warns (-Wrestrict) on the inlined insert at
-  // the front of a temporary string, a false positive of the standard library's code.
-  std::string prefix(1, '.');
-  prefix += NameOf(path);
-  prefix += '.';
-  return prefix;
-}
-
 // Random bits for a name; the clock, the process and the attempt when the kernel has none.
 std::uint64_t RandomBits(int attempt) {
   std::uint64_t bits = 0;
   if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof bits))
     return bits;
-  const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-  return static_cast<std::uint64_t>(now) * 6364136223846793005ULL +
-         (static_cast<std::uint64_t>(::getpid()) << 20) + static_cast<std::uint64_t>(attempt);
+  return ClockNameBits(static_cast<std::uint64_t>(::getpid()), attempt);
 }
 
 // Creates a new temporary file beside path, with mode (less the umask), and locks it; the
 // name goes to name. -1 (errno set) when the folder takes no new file.
 int CreateTemporaryFile(const std::string& path, mode_t mode, std::string& name) {
-  static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  const std::string base = FolderOf(path) + "/" + TemporaryPrefix(path);
+  const std::string base = FolderOf(path) + "/" + TemporaryPrefix(NameOf(path));
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::uint64_t bits = RandomBits(attempt);
-    name = base;
-    for (std::size_t i = 0; i < kTemporarySuffix; ++i, bits /= 62)
-      name.push_back(kLetters[bits % 62]);
+    name = TemporaryName(base, RandomBits(attempt));
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0) {
       ::flock(fd, LOCK_EX);
@@ -141,25 +124,13 @@ FileRead ReadWholeFile(const std::string& path, std::string& out) {
   if (fd.get() < 0) return errno == ENOENT ? FileRead::Missing : FileRead::Failed;
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return FileRead::Failed;
-  // No settings file is anywhere near the cap; a larger one is not ours to load (or replace).
-  if (static_cast<std::uint64_t>(st.st_size) > kMaxProfileFileBytes) return FileRead::Failed;
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd.get(), buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      out.clear();
-      return FileRead::Failed;
+  const auto read = [&fd](char* into, std::size_t count) -> std::ptrdiff_t {
+    for (;;) {
+      const ssize_t n = ::read(fd.get(), into, count);
+      if (n >= 0 || errno != EINTR) return n;
     }
-    if (n == 0) break;
-    out.append(buf, static_cast<std::size_t>(n));
-    // A file that grows while it is read stops at the cap as well.
-    if (out.size() > kMaxProfileFileBytes) {
-      out.clear();
-      return FileRead::Failed;
-    }
-  }
-  return FileRead::Ok;
+  };
+  return ReadOpenProfileFile(static_cast<std::uint64_t>(st.st_size), read, out);
 }
 
 bool ReplaceFileAtomically(const std::string& path, const std::string& text) {
@@ -199,15 +170,14 @@ void RemoveStaleTemporaryFiles(const std::string& path) {
   const std::optional<std::string> target = WriteTarget(path);
   if (!target) return;
   const std::string folder = FolderOf(*target);
-  const std::string prefix = TemporaryPrefix(*target);
+  const std::string prefix = TemporaryPrefix(NameOf(*target));
   DIR* raw = ::opendir(folder.c_str());
   if (!raw) return;
   std::unique_ptr<DIR, int (*)(DIR*)> dir(raw, ::closedir);
   std::vector<std::string> stale;
   while (const dirent* e = ::readdir(dir.get())) {
     const std::string name = e->d_name;
-    if (name.size() != prefix.size() + kTemporarySuffix || name.compare(0, prefix.size(), prefix))
-      continue;
+    if (!IsTemporaryName(name, prefix)) continue;
     const std::string file = folder + "/" + name;
     // A save in progress holds a lock on its temporary file; one left by a crash holds none.
     Fd fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));

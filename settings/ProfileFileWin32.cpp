@@ -4,7 +4,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -12,6 +11,7 @@
 
 #include "platform/WideText.h"
 #include "settings/ProfileFile.h"
+#include "settings/ProfileFileParts.h"
 
 namespace kelvora {
 
@@ -48,15 +48,6 @@ std::string FolderOf(const std::string& path) {
 std::string NameOf(const std::string& path) {
   const auto slash = LastSlash(path);
   return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-constexpr std::size_t kTemporarySuffix = 6;
-
-std::string TemporaryPrefix(const std::string& path) {
-  std::string prefix(1, '.');
-  prefix += NameOf(path);
-  prefix += '.';
-  return prefix;
 }
 
 bool WriteAll(HANDLE h, const std::string& text) {
@@ -119,23 +110,12 @@ FileRead ReadWholeFile(const std::string& path, std::string& out) {
   }
   LARGE_INTEGER size{};
   if (!IsDiskFile(h.get()) || !GetFileSizeEx(h.get(), &size)) return FileRead::Failed;
-  // No settings file is anywhere near the cap; a larger one is not ours to load (or replace).
-  if (static_cast<std::uint64_t>(size.QuadPart) > kMaxProfileFileBytes) return FileRead::Failed;
-  char buf[65536];
-  for (;;) {
+  const auto read = [&h](char* into, std::size_t count) -> std::ptrdiff_t {
     DWORD n = 0;
-    if (!ReadFile(h.get(), buf, sizeof buf, &n, nullptr)) {
-      out.clear();
-      return FileRead::Failed;
-    }
-    if (n == 0) break;
-    out.append(buf, n);
-    if (out.size() > kMaxProfileFileBytes) {
-      out.clear();
-      return FileRead::Failed;
-    }
-  }
-  return FileRead::Ok;
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30));
+    return ReadFile(h.get(), into, want, &n, nullptr) ? static_cast<std::ptrdiff_t>(n) : -1;
+  };
+  return ReadOpenProfileFile(static_cast<std::uint64_t>(size.QuadPart), read, out);
 }
 
 bool ReplaceFileAtomically(const std::string& path, const std::string& text) {
@@ -144,16 +124,9 @@ bool ReplaceFileAtomically(const std::string& path, const std::string& text) {
   const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
   if (!exists && GetLastError() != ERROR_FILE_NOT_FOUND) return false;
   if (exists && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) return false;
-  static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  const std::string base = FolderOf(path) + "/" + TemporaryPrefix(path);
+  const std::string base = FolderOf(path) + "/" + TemporaryPrefix(NameOf(path));
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-    std::uint64_t bits = static_cast<std::uint64_t>(now) * 6364136223846793005ULL +
-                         (static_cast<std::uint64_t>(GetCurrentProcessId()) << 20) +
-                         static_cast<std::uint64_t>(attempt);
-    std::string name = base;
-    for (std::size_t i = 0; i < kTemporarySuffix; ++i, bits /= 62)
-      name.push_back(kLetters[bits % 62]);
+    const std::string name = TemporaryName(base, ClockNameBits(GetCurrentProcessId(), attempt));
     // Not shared while the save runs, so that no cleaner takes it for a stale one.
     Handle h(CreateFileW(WidenPath(name).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
                          FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -176,7 +149,7 @@ bool ReplaceFileAtomically(const std::string& path, const std::string& text) {
 
 void RemoveStaleTemporaryFiles(const std::string& path) {
   const std::string folder = FolderOf(path);
-  const std::string prefix = TemporaryPrefix(path);
+  const std::string prefix = TemporaryPrefix(NameOf(path));
   WIN32_FIND_DATAW found{};
   HANDLE search = FindFirstFileW(WidenPath(folder + "/" + prefix + "*").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return;
@@ -184,8 +157,7 @@ void RemoveStaleTemporaryFiles(const std::string& path) {
   do {
     const std::string name = NarrowToUtf8(found.cFileName);
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-    if (name.size() != prefix.size() + kTemporarySuffix || name.compare(0, prefix.size(), prefix))
-      continue;
+    if (!IsTemporaryName(name, prefix)) continue;
     candidates.push_back(folder + "/" + name);
   } while (FindNextFileW(search, &found));
   FindClose(search);

@@ -6,14 +6,12 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/button.h>
-#include <wx/frame.h>
 #include <wx/init.h>
 #include <wx/menu.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -30,6 +28,7 @@
 #include "platform/OpenableUrl.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/x11/X11Desktop.h"
+#include "tests/support/DialogPlacement.h"
 #include "tests/support/ProcessState.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WebServer.h"
@@ -273,53 +272,8 @@ TEST_F(HelpOnX, BugReportCancelledSendsNothing) {
 // The About box opens over the main window: centred on it as far as the screen allows, and
 // mid-screen while the main window is hidden in the tray.
 TEST_F(HelpOnX, AboutBoxOpensCentredOnTheMainWindowOrMidScreenWhileThatIsInTheTray) {
-  const struct Case {
-    const char* name;
-    wxPoint at;  // where the main window is
-    bool inTray;
-  } cases[] = {
-      {"main window right of the middle", {820, 420}, false},
-      {"main window at the bottom-right corner", {1050, 690}, false},
-      {"main window in the tray", {820, 420}, true},
-  };
-  const wxSize screen(1280, 1024);
-  testing::XDesktop x;
-  ASSERT_TRUE(x.Ok());
-  using Box = testing::XDesktop::Box;
-  // The rectangle of a managed window once the window manager has placed it.
-  const auto placed = [&](const char* title) {
-    Box box;
-    EXPECT_TRUE(PumpUntil([&] {
-      const Box previous = box;
-      const Window w = x.FindClient(title);
-      box = w != 0 ? x.Geometry(w) : Box{};
-      return box.width > 0 && box == previous;
-    }));
-    return box;
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto* main = new wxFrame(nullptr, wxID_ANY, "Kelvora stand-in", c.at, wxSize(227, 328));
-    main->Show();
-    const Box owner = placed("Kelvora stand-in");
-    if (c.inTray) main->Hide();
-    auto* about = new CAboutDlg(main, TestWeb());
-    about->Show();
-    const Box box = placed("About Kelvora");
-    ASSERT_GT(box.width, 0);
-    wxPoint want = c.inTray ? wxPoint(screen.x / 2, screen.y / 2)
-                            : wxPoint(owner.x + owner.width / 2, owner.y + owner.height / 2);
-    want.x = std::clamp(want.x, box.width / 2, screen.x - box.width / 2);
-    want.y = std::clamp(want.y, box.height / 2, screen.y - box.height / 2);
-    // Up to the title bar and borders the window manager adds (the boxes are the clients').
-    EXPECT_NEAR(box.x + box.width / 2, want.x, 24);
-    EXPECT_NEAR(box.y + box.height / 2, want.y, 24);
-    about->Destroy();
-    main->Destroy();
-    EXPECT_TRUE(PumpUntil([&] {
-      return x.FindClient("About Kelvora") == 0 && x.FindClient("Kelvora stand-in") == 0;
-    }));
-  }
+  testing::ExpectOpensCentredOnOwner(
+      "About Kelvora", [](wxWindow* owner) { return new CAboutDlg(owner, TestWeb()); });
 }
 
 // The About box shown, with its link areas in screen coordinates.

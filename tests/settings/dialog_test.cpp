@@ -23,6 +23,7 @@
 #include "settings/dialog/ProgramOptions.h"
 #include "settings/dialog/ShowProgramOptions.h"
 #include "tests/settings/TestFolder.h"
+#include "tests/support/DialogPlacement.h"
 #include "tests/support/WxOnXvfb.h"
 #include "tests/support/XDesktop.h"
 #include "tests/support/XvfbServer.h"
@@ -344,54 +345,8 @@ TEST_F(OptionsDialog, LayoutIsTidyAndTheIconsShow) {
 // mid-screen while the main window is hidden in the tray (opened from the tray's menu).
 TEST_F(OptionsDialog, OpensCentredOnTheMainWindowOrMidScreenWhileThatIsInTheTray) {
   LoadSettings();
-  const struct Case {
-    const char* name;
-    wxPoint at;  // where the main window is
-    bool inTray;
-  } cases[] = {
-      {"main window right of the middle", {820, 420}, false},
-      {"main window at the top-left corner", {0, 0}, false},
-      {"main window in the tray", {820, 420}, true},
-  };
-  const wxSize screen(1280, 1024);
-  testing::XDesktop x;
-  ASSERT_TRUE(x.Ok());
-  using Box = testing::XDesktop::Box;
-  // The rectangle of a managed window once the window manager has placed it.
-  const auto placed = [&](const char* title) {
-    Window w = 0;
-    Box box;
-    EXPECT_TRUE(PumpUntil([&] {
-      const Box previous = box;
-      box = (w = x.FindClient(title)) != 0 ? x.Geometry(w) : Box{};
-      return box.width > 0 && box == previous;
-    }));
-    return box;
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto* main = new wxFrame(nullptr, wxID_ANY, "Kelvora stand-in", c.at, wxSize(227, 328));
-    main->Show();
-    const Box owner = placed("Kelvora stand-in");
-    if (c.inTray) main->Hide();
-    dialog_ = new CProgramOptions(main);
-    dialog_->Show();
-    const Box box = placed("Program options");
-    ASSERT_GT(box.width, 0);
-    wxPoint want = c.inTray ? wxPoint(screen.x / 2, screen.y / 2)
-                            : wxPoint(owner.x + owner.width / 2, owner.y + owner.height / 2);
-    want.x = std::clamp(want.x, box.width / 2, screen.x - box.width / 2);
-    want.y = std::clamp(want.y, box.height / 2, screen.y - box.height / 2);
-    // Up to the title bar and borders the window manager adds (the boxes are the clients').
-    EXPECT_NEAR(box.x + box.width / 2, want.x, 24);
-    EXPECT_NEAR(box.y + box.height / 2, want.y, 24);
-    dialog_->Destroy();
-    dialog_ = nullptr;
-    main->Destroy();
-    EXPECT_TRUE(PumpUntil([&] {
-      return x.FindClient("Program options") == 0 && x.FindClient("Kelvora stand-in") == 0;
-    }));
-  }
+  testing::ExpectOpensCentredOnOwner("Program options",
+                                     [](wxWindow* owner) { return new CProgramOptions(owner); });
 }
 
 // Real pointer clicks (XTest) reach the controls through the window manager and the toolkit:
