@@ -5,8 +5,10 @@
 # marivo-table.exe (a Windows build's bin/), ICON is Kelvora's .ico (the build's
 # generated/kelvora.ico). Writes OUT_DIR/kelvora-<version>-setup.exe (makensis, kelvora.nsi) and
 # OUT_DIR/kelvora-<version>-portable.zip (a folder kelvora-<version>/ with the programs and the
-# default settings file "Orvanti.ini" beside them, which keeps a copy's settings in its folder),
-# and prints their paths. The programs are packed stripped of their debugging information.
+# default settings file "Orvanti.ini" beside them, which keeps a copy's settings in its folder)
+# and OUT_DIR/SHA256SUMS (the SHA-256 of both, as sha256sum writes it and `sha256sum -c` checks
+# it), and prints the three paths. The programs are packed stripped of their debugging
+# information.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -28,7 +30,7 @@ fi
 IFS=. read -r -a parts <<<"$version.0.0.0"
 version4="${parts[0]}.${parts[1]}.${parts[2]}.${parts[3]}"
 
-for tool in makensis zip x86_64-w64-mingw32-strip; do
+for tool in makensis zip sha256sum x86_64-w64-mingw32-strip; do
   if ! command -v "$tool" >/dev/null; then
     echo "make-package: $tool is missing (scripts/setup-windows.sh installs it)" >&2
     exit 1
@@ -67,5 +69,10 @@ zipfile=$out/kelvora-$version-portable.zip
 rm -f "$zipfile"
 (cd "$stage" && zip -q -X -9 -r "$zipfile" "kelvora-$version")
 
+# The checksums players compare with what they downloaded (the README's Windows section).
+sums=$out/SHA256SUMS
+(cd "$out" && sha256sum "$(basename "$setup")" "$(basename "$zipfile")") >"$sums"
+
 echo "$setup"
 echo "$zipfile"
+echo "$sums"

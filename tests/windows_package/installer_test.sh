@@ -4,8 +4,10 @@
 # Makes both from BIN_DIR's programs (packaging/windows/make-package.sh) into WORK_DIR, unpacks
 # the zip into a folder there, and runs TEST_EXE (windows_package_test.exe) once on a private
 # Xvfb display (scripts/wine-xvfb-run.sh) in a fresh Wine prefix under WORK_DIR, with the
-# installer and the unpacked copy in KELVORA_SETUP and KELVORA_PORTABLE. Exits 77 (skipped)
-# when makensis, zip or unzip is missing, unless KELVORA_REQUIRE_ALL=1.
+# installer and the unpacked copy in KELVORA_SETUP and KELVORA_PORTABLE. First checks the
+# checksum file beside them: it names the installer and the zip, nothing else, and
+# `sha256sum -c` finds both as they are. Exits 77 (skipped) when makensis, zip or unzip is
+# missing, unless KELVORA_REQUIRE_ALL=1.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 if [ $# -ne 4 ]; then
@@ -33,6 +35,15 @@ mkdir -p "$work"
 "$root/packaging/windows/make-package.sh" "$bin" "$icon" "$work/package" >"$work/artifacts"
 setup=$(sed -n 1p "$work/artifacts")
 zip=$(sed -n 2p "$work/artifacts")
+sums=$(sed -n 3p "$work/artifacts")
+listed=$(awk '{ print $2 }' "$sums" | sed 's/^\*//' | sort | tr '\n' ' ')
+wanted=$(printf '%s\n' "$(basename "$setup")" "$(basename "$zip")" | sort | tr '\n' ' ')
+if [ "$listed" != "$wanted" ]; then
+  echo "installer_test: $sums names '$listed', not '$wanted'" >&2
+  exit 1
+fi
+(cd "$(dirname "$sums")" && sha256sum --strict -c "$(basename "$sums")") ||
+  { echo "installer_test: the checksums in $sums do not match the files" >&2; exit 1; }
 unzip -q "$zip" -d "$work/portable"
 portable=("$work"/portable/kelvora-*)
 if [ ! -d "${portable[0]}" ]; then

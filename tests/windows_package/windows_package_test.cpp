@@ -4,7 +4,10 @@
 // machine: the files, the entry in the list of programs, the Start-menu shortcut; the installed
 // kelvora.exe keeps an option changed in its options dialog in %APPDATA%\Kelvora\ and writes
 // nothing beside itself; the silent uninstall removes every installed file, the shortcut and
-// the entry, and leaves the settings. The portable copy keeps the same change beside itself.
+// the entry, and leaves the settings. The per-machine install and uninstall also go the way a
+// user without administrator rights takes (/RUNAS: an elevated copy does the work and the first
+// process waits for it). Both programs ask Windows for no rights in their manifests. The
+// portable copy keeps the same change beside itself.
 #include <windows.h>
 // After windows.h, which the shell's headers need first.
 #include <knownfolders.h>
@@ -269,11 +272,39 @@ bool HasLine(const std::string& text, const std::string& line) {
   return false;
 }
 
+// The manifest a program carries (resource 1 of type 24, RT_MANIFEST), empty when none.
+std::string Manifest(const fs::path& exe) {
+  const HMODULE module = LoadLibraryExW(exe.c_str(), nullptr,
+                                        LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  if (!module) return {};
+  std::string text;
+  if (const HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24))) {
+    const HGLOBAL loaded = LoadResource(module, found);
+    const void* bytes = loaded ? LockResource(loaded) : nullptr;
+    if (bytes) text.assign(static_cast<const char*>(bytes), SizeofResource(module, found));
+  }
+  FreeLibrary(module);
+  return text;
+}
+
+// Windows starts a program as its manifest asks: "asInvoker" runs it with the rights of the
+// one who started it, without a prompt. A per-user install must never prompt, and a
+// per-machine one asks for the rights itself (an elevated copy).
+void ExpectAsInvoker(const fs::path& exe) {
+  const std::string manifest = Manifest(exe);
+  EXPECT_NE(manifest.find("<requestedExecutionLevel level=\"asInvoker\""), std::string::npos)
+      << exe.string() << ":\n"
+      << manifest;
+  EXPECT_EQ(manifest.find("requireAdministrator"), std::string::npos) << exe.string();
+  EXPECT_EQ(manifest.find("highestAvailable"), std::string::npos) << exe.string();
+}
+
 struct Mode {
   const char* name;
-  const wchar_t* args;  // the installer's, silent
-  HKEY root;            // where the entry goes
-  HKEY otherRoot;       // where it must not
+  const wchar_t* args;           // the installer's, silent
+  const wchar_t* uninstallArgs;  // the uninstaller's, silent (before _?=)
+  HKEY root;                     // where the entry goes
+  HKEY otherRoot;                // where it must not
   bool perMachine;
 };
 
@@ -339,6 +370,9 @@ TEST_P(Installer, InstallsRunsAndUninstallsWithoutATrace) {
   EXPECT_TRUE(fs::equivalent(link->icon, dir_ / L"kelvora.exe")) << link->icon.string();
   EXPECT_EQ(link->iconIndex, 0);
 
+  ExpectAsInvoker(setup_);
+  ExpectAsInvoker(dir_ / L"Uninstall.exe");
+
   // The installed Kelvora keeps an option in the user's folder and nothing beside itself.
   UntickAlwaysOnTopAndClose(dir_ / L"kelvora.exe");
   const std::string written = Slurp(settings_);
@@ -351,7 +385,8 @@ TEST_P(Installer, InstallsRunsAndUninstallsWithoutATrace) {
   ASSERT_TRUE(temp.Ok());
   const fs::path copy = fs::path(Widen(temp.File("Uninstall.exe"))).make_preferred();
   fs::copy_file(dir_ / L"Uninstall.exe", copy);
-  EXPECT_EQ(RunAndWait(copy, L"/S _?=" + folder), 0u) << "the silent uninstall";
+  EXPECT_EQ(RunAndWait(copy, std::wstring(mode.uninstallArgs) + L" _?=" + folder), 0u)
+      << "the silent uninstall";
   EXPECT_FALSE(fs::exists(dir_)) << "left: " << ::testing::PrintToString(Names(dir_));
   EXPECT_FALSE(fs::exists(shortcut_));
   EXPECT_FALSE(KeyExists(mode.root));
@@ -360,9 +395,13 @@ TEST_P(Installer, InstallsRunsAndUninstallsWithoutATrace) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, Installer,
-    ::testing::Values(Mode{"PerUser", L"/S", HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, false},
-                      Mode{"PerMachine", L"/S /ALLUSERS", HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER,
-                           true}),
+    ::testing::Values(Mode{"PerUser", L"/S", L"/S", HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, false},
+                      Mode{"PerMachine", L"/S /ALLUSERS", L"/S", HKEY_LOCAL_MACHINE,
+                           HKEY_CURRENT_USER, true},
+                      // As without administrator rights: the elevated copy installs and uninstalls,
+                      // and the process started waits for it and ends with its exit code.
+                      Mode{"PerMachineByElevatedCopy", L"/S /ALLUSERS /RUNAS", L"/S /RUNAS",
+                           HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, true}),
     [](const ::testing::TestParamInfo<Mode>& info) { return std::string(info.param.name); });
 
 // The folder of files and their contents, for "nothing changed here".
