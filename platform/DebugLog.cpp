@@ -25,9 +25,9 @@ void WriteDebugLog(const char* format, ...) {
   const std::string path = UserFileToWrite("DebugLog.txt");
   if (!LogStarted()) {
     LogStarted() = true;
-    std::remove(path.c_str());
+    DeleteUserFile(path);
   }
-  std::FILE* f = std::fopen(path.c_str(), "a");
+  std::FILE* f = OpenUserFile(path, "a");
   if (!f) return;
   std::vector<char> buffer(65536);
   va_list args;

@@ -4,6 +4,7 @@
 // user may not write keeps them in the user's config folder, $XDG_CONFIG_HOME/kelvora/
 // (~/.config/kelvora/ when that variable is unset or not absolute). The executable's folder
 // comes from ThePlatform().system, so the simulated desktop decides it in tests.
+#include <cstdio>
 #include <string>
 
 namespace kelvora {
@@ -25,5 +26,16 @@ std::string UserFileToWrite(const std::string& name);
 // the executable when it exists there (a read-only copy shipped with the program), else where
 // it would be written. Nothing is created.
 std::string UserFileToRead(const std::string& name);
+
+// The file calls for these paths, which are UTF-8 like every path inside Kelvora: Windows is
+// handed UTF-16 (WideText.h), as the settings are, so a path in a user folder such as
+// "C:\Users\José" names the same file; elsewhere the bytes go to the system as they are.
+// fopen of the path; nullptr when it cannot be opened.
+std::FILE* OpenUserFile(const std::string& path, const char* mode);
+// Deletes the file when it is there; quiet otherwise.
+void DeleteUserFile(const std::string& path);
+// Makes the folder and its missing parents (mode 0700 where modes exist); true when it is then a
+// folder.
+bool MakeUserFolder(const std::string& folder);
 
 }  // namespace kelvora

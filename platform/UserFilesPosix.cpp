@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -112,6 +113,20 @@ std::string UserFileToRead(const std::string& name) {
   if (Exists(written)) return written;
   if (Exists(exeDir + name)) return exeDir + name;
   return written;
+}
+
+std::FILE* OpenUserFile(const std::string& path, const char* mode) {
+  return std::fopen(path.c_str(), mode);
+}
+
+void DeleteUserFile(const std::string& path) {
+  std::remove(path.c_str());
+}
+
+bool MakeUserFolder(const std::string& folder) {
+  std::string dir = folder;
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  return MakeFolders(dir);
 }
 
 }  // namespace kelvora

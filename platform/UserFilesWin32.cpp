@@ -7,6 +7,7 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
+#include <cstdio>
 #include <string>
 
 #include "platform/Platform.h"
@@ -93,6 +94,25 @@ std::string UserFileToRead(const std::string& name) {
   if (Exists(written)) return written;
   if (Exists(exeDir + name)) return exeDir + name;
   return written;
+}
+
+std::FILE* OpenUserFile(const std::string& path, const char* mode) {
+  const std::wstring wide = WidenPath(path);
+  if (wide.empty()) return nullptr;
+  return _wfopen(wide.c_str(), WidenPath(mode).c_str());
+}
+
+void DeleteUserFile(const std::string& path) {
+  const std::wstring wide = WidenPath(path);
+  if (!wide.empty()) DeleteFileW(wide.c_str());
+}
+
+bool MakeUserFolder(const std::string& folder) {
+  std::string dir = WithSlash(folder);
+  MakeFolders(dir);
+  dir.pop_back();
+  const DWORD attributes = GetFileAttributesW(WidenPath(dir).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 }  // namespace kelvora

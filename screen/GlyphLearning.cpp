@@ -2,7 +2,7 @@
 // debug log, from which glyph tables are built.
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
+#include <string>
 
 #include "platform/UserFiles.h"
 #include "screen/Capture.h"
@@ -37,8 +37,8 @@ void TextRecog::LearnGlyph(const DibImage& glyph, std::uint32_t paper, const std
   }
   st.learnedChecksums.push_back(sum);
   // The folder is made when missing; a save that still fails is ignored.
-  std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
+  const std::size_t slash = file.rfind('/');
+  if (slash != std::string::npos) MakeUserFolder(file.substr(0, slash));
   SaveBitmapFile(&glyph, file);
   std::string text = ",";
   for (std::int32_t v : GlyphCode(glyph, paper)) {

@@ -265,8 +265,7 @@ void CProgramOptions::OnBrowse(wxCommandEvent&) {
     DataExchange(true);
     wxString startDir;
     if (!soundFile_.empty())
-      startDir =
-          wxFileName(wxString(ResolveSoundPath(soundFile_).c_str(), *wxConvFileName)).GetPath();
+      startDir = wxFileName(FileSystemText(ResolveSoundPath(soundFile_))).GetPath();
     wxFileDialog dialog(this, "Open", startDir, wxEmptyString,
                         "WAV sounds (*.wav)|*.wav;*.WAV;*.Wav|All files|*",
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);

@@ -28,10 +28,4 @@ std::string SoundFileBytes(const wxString& text, bool eightBit) {
   return text.utf8_string();
 }
 
-std::string PickedFileBytes(const wxString& path) {
-  const wxCharBuffer name = path.mb_str(*wxConvFileName);
-  if (name.length() > 0 || path.empty()) return std::string(name.data(), name.length());
-  return path.utf8_string();
-}
-
 }  // namespace kelvora

@@ -21,8 +21,14 @@ SoundFileText ShowSoundFile(const std::string& bytes);
 // when eightBit and every character fits a byte, else UTF-8.
 std::string SoundFileBytes(const wxString& text, bool eightBit);
 
-// The bytes of a path that a file dialog picked, as the file system names it (UTF-8 when the
-// path has no such form).
+// A path's bytes and the toolkit's text for it, as the system's file calls read them
+// (SoundFileNamePosix.cpp, SoundFileNameWin32.cpp): on Linux the bytes are the file system's
+// name; on Windows they are UTF-8 (a name that is not is read in the ANSI code page), the same
+// as the settings and the sound that plays, so "C:\Users\José" stays that folder.
+// The bytes of a path that a file dialog picked (on Linux UTF-8 when the path has no form in
+// the file system's encoding).
 std::string PickedFileBytes(const wxString& path);
+// The text of a path's bytes, for a file dialog's starting folder.
+wxString FileSystemText(const std::string& bytes);
 
 }  // namespace kelvora
