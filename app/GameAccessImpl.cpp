@@ -65,12 +65,16 @@ class GameAccessImpl : public GameAccess {
                                    flags_);
   }
 
+  // The bug-report window by its class and title, and Kelvora's own by its title alone: on
+  // Windows every dialog of the toolkit has the class the toolkit registered, which no window
+  // can choose for itself, so the class never names ours there.
   bool BugReportWindowOpen() override {
     WindowService* windows = ThePlatform().windows;
     if (!windows) return false;
-    for (WindowId w : windows->TopLevelWindows())
-      if (windows->ClassName(w) == kBugReportClass && windows->Title(w) == kBugReportTitle)
-        return true;
+    for (WindowId w : windows->TopLevelWindows()) {
+      if (windows->Title(w) != kBugReportTitle) continue;
+      if (windows->ClassName(w) == kBugReportClass || windows->IsOwnWindow(w)) return true;
+    }
     return false;
   }
 

@@ -40,6 +40,38 @@ TEST_F(Controller, StatusLineFollowsTheSearchAndPausesForTheBugReport) {
   EXPECT_EQ(desk_.TimerPeriod(kTimerSearch), 500u);
 }
 
+// The bug-report window pauses the search tick by its class and title, and Kelvora's own by
+// its title: on Windows the toolkit's dialogs cannot take the class "libBRDlg".
+TEST_F(Controller, SearchTickPausesForEitherBugReportWindow) {
+  struct Case {
+    const char* name;
+    const char* className;
+    const char* title;
+    bool own;
+    bool pauses;
+  };
+  const Case cases[] = {
+      {"the support library's window", "libBRDlg", "Send Bug Report", false, true},
+      {"Kelvora's own, of the toolkit's class", "#32770", "Send Bug Report", true, true},
+      {"another program's window of that title", "#32770", "Send Bug Report", false, false},
+      {"one of Kelvora's other windows", "#32770", "Options", true, false},
+  };
+  StartController();
+  ASSERT_TRUE(RunUntil([&] { return view_.slots[0] == "Game Not Found"; }, 600));
+  for (const Case& c : cases) {
+    SimWindow window;
+    window.className = c.className;
+    window.title = c.title;
+    window.own = c.own;
+    window.rect = {1300, 600, 1700, 900};
+    const WindowId id = desk_.AddWindow(std::move(window));
+    view_.slots[0].clear();
+    desk_.RunFor(1500);
+    EXPECT_EQ(view_.slots[0].empty(), c.pauses) << c.name << ": " << view_.slots[0];
+    desk_.RemoveWindow(id);
+  }
+}
+
 TEST_F(Controller, AutoPlayTicksAtPlaySpeedTimes301Ms) {
   for (int speed : {1, 10}) {
     SCOPED_TRACE(speed);
