@@ -33,7 +33,8 @@ class GameAccess : public StatisticsSource {
   // Searches every top-level window and locates the game area; true when found.
   virtual bool FindGameArea() = 0;
   bool IsGameInForeground() override = 0;
-  virtual void ActivateGame() = 0;
+  // Brings the game window to the front; false when the desktop kept another window there.
+  virtual bool ActivateGame() = 0;
   // A newly chosen window waits to settle before its zoom is reset.
   virtual bool ZoomResetPending() = 0;
   bool AnchorInLeftThird() override = 0;

@@ -22,7 +22,7 @@ class GameAccessImpl : public GameAccess {
   bool IsGameAreaFound() override { return screen_.IsGameAreaFound(); }
   bool FindGameArea() override { return screen_.FindGameArea(); }
   bool IsGameInForeground() override { return screen_.IsGameInForeground(); }
-  void ActivateGame() override { screen_.ActivateGame(); }
+  bool ActivateGame() override { return screen_.ActivateGame(); }
   bool ZoomResetPending() override { return TheScreenState().zoomResetPending; }
   bool AnchorInLeftThird() override { return TheScreenState().anchorInLeftThird; }
 

@@ -38,6 +38,13 @@ constexpr const char* kThinking = "Thinking...";
 constexpr const char* kCovered = "Game window covered";
 constexpr const char* kCoveredByOwn = "Covered by Kelvora";
 constexpr const char* kOffScreen = "Game partly off screen";
+// The game's program runs as administrator and Kelvora does not: Windows drops our clicks.
+constexpr const char* kGameElevated = "Run Kelvora as admin";
+// The desktop keeps another window in front (an elevated one); the user's click brings it back.
+constexpr const char* kFrontRefused = "Click the game to play";
+// The cursor stopped short of a click's point (confined by another program, or a point the
+// system does not let it reach).
+constexpr const char* kCursorAway = "Cursor kept from game";
 
 const char* ViewFaultText(ViewFault fault) {
   switch (fault) {
@@ -48,6 +55,18 @@ const char* ViewFaultText(ViewFault fault) {
     case ViewFault::OffScreen:
       return kOffScreen;
     case ViewFault::None:
+      break;
+  }
+  return nullptr;
+}
+
+const char* MoveFaultText(MoveFault fault) {
+  switch (fault) {
+    case MoveFault::InputRefused:
+      return kGameElevated;
+    case MoveFault::CursorAway:
+      return kCursorAway;
+    case MoveFault::None:
       break;
   }
   return nullptr;
@@ -152,6 +171,8 @@ void PlayController::OnAutoPlay() {
     runStart_ = Now();
     playTimeOver_ = false;
     viewFault_ = ViewFault::None;
+    moveFault_ = MoveFault::None;
+    frontRefused_ = false;
     fineTimer_.emplace();
     Arm(kTimerAutoPlay, kFirstAutoPlayMs);
   } else {
@@ -173,7 +194,7 @@ void PlayController::OnAutoPlay() {
   if (settings.PlayTime < kPlayTimeNoLimit && !settings.AlwaysPlayAgain)
     settings.AlwaysPlayAgain = true;
   if (on) {
-    if (!game_.IsGameInForeground()) game_.ActivateGame();
+    if (!game_.IsGameInForeground()) NoteActivation(game_.ActivateGame());
     Arm(kTimerForeground, kForegroundMs);
   } else {
     Kill(kTimerForeground);
@@ -288,8 +309,9 @@ void PlayController::MonitorStep() {
       view_.ShowHint(decision.actions, decision.target);
     }
   }
+  if (frontRefused_ && game_.IsGameInForeground()) frontRefused_ = false;
   // Why nothing is played comes first: a search still running would be held back as well.
-  const char* fault = flags_.autoPlayOn ? ViewFaultText(viewFault_) : nullptr;
+  const char* fault = flags_.autoPlayOn ? PlayFaultText() : nullptr;
   if (fault)
     SetStatus(fault);
   else if (game_.EngineBusy())
@@ -347,6 +369,17 @@ void PlayController::AutoPlayStep() {
   EndPlayHintIfDone(PlayMove(decision, reading.key));
 }
 
+const char* PlayController::PlayFaultText() const {
+  if (const char* text = ViewFaultText(viewFault_)) return text;
+  if (frontRefused_) return kFrontRefused;
+  return MoveFaultText(moveFault_);
+}
+
+void PlayController::NoteActivation(bool inFront) {
+  frontRefused_ = !inFront;
+  if (frontRefused_) SetStatus(kFrontRefused);
+}
+
 void PlayController::NoteView(const ScreenReading& reading) {
   viewFault_ = reading.wholeInView ? ViewFault::None : reading.viewFault;
   if (const char* fault = ViewFaultText(viewFault_)) SetStatus(fault);
@@ -380,6 +413,14 @@ MoveResult PlayController::PlayMove(const Decision& decision, std::uint64_t keyB
   const MoveResult move = game_.PlayActionList(decision.actions, decision.target);
   SetMoveIdle(true);
   if (move.clicked) repaint_.Clicked(keyBefore, Now());
+  // A click that did not reach the game is no move played: the next tick tries it again.
+  if (move.inputRefused)
+    moveFault_ = MoveFault::InputRefused;
+  else if (move.cursorAway)
+    moveFault_ = MoveFault::CursorAway;
+  else if (move.clicked)
+    moveFault_ = MoveFault::None;
+  if (const char* fault = MoveFaultText(moveFault_); fault && !move.clicked) SetStatus(fault);
   return move;
 }
 
@@ -392,10 +433,12 @@ void PlayController::SetMoveIdle(bool idle) {
 
 void PlayController::ForegroundKeeper() {
   Kill(kTimerForeground);
-  if (game_.IsGameInForeground() || IsMouseButtonDown(false)) {
+  const bool inFront = game_.IsGameInForeground();
+  if (inFront) frontRefused_ = false;
+  if (inFront || IsMouseButtonDown(false)) {
     Arm(kTimerForeground, kForegroundMs);
   } else if (refocusPending) {
-    game_.ActivateGame();
+    NoteActivation(game_.ActivateGame());
     refocusPending = false;
     Arm(kTimerForeground, kForegroundMs);
   } else {

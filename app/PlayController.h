@@ -29,6 +29,13 @@ inline constexpr int kTimerDeferredMove = 112;  // 20 ms polling
 
 inline constexpr std::uint32_t kAutoPlayStepMs = 301;
 
+// Why the last move's click did not reach the game, when the user can mend it.
+enum class MoveFault {
+  None,
+  InputRefused,  // the game's program runs elevated: Windows drops our input into it
+  CursorAway,    // the cursor did not arrive at the click's point
+};
+
 class PlayController {
  public:
   PlayController(GameAccess& game, ControllerView& view);
@@ -79,6 +86,12 @@ class PlayController {
   // Play Hint ends after a click, or once it has waited its time for a move.
   void EndPlayHintIfDone(const MoveResult& move);
   void NoteView(const ScreenReading& reading);
+  // What the status line says while auto-play plays nothing for a reason the user can mend:
+  // the look not in view, the game kept from the front, its clicks not reaching it; nullptr
+  // when none holds.
+  const char* PlayFaultText() const;
+  // After an activation of the game: whether it came to the front (said at once when not).
+  void NoteActivation(bool inFront);
   void SetMoveIdle(bool idle);
   void Publish() { game_.SetPlayFlags(flags_); }
   void Arm(int id, std::uint32_t ms);
@@ -105,6 +118,11 @@ class PlayController {
   // Why the last auto-play look could not be played from (covered, off the screen), shown in
   // the status line while it lasts.
   ViewFault viewFault_ = ViewFault::None;
+  // The desktop refused the game the foreground at the last activation, and it has not been
+  // in front since.
+  bool frontRefused_ = false;
+  // Why the last move played did not reach the game; cleared by a click that did.
+  MoveFault moveFault_ = MoveFault::None;
   // The last click, for the repaint wait: the key read before it and when it ended.
   RepaintWait repaint_;
   // The key of the look a running search decides on; its answer is played (or shown as a hint)

@@ -6,21 +6,17 @@
 
 #include "image/DibImage.h"
 #include "screen/Capture.h"
+#include "tests/support/Pictures.h"
 
 namespace kelvora {
 namespace {
 
-DibImagePtr Uniform(std::int32_t w, std::int32_t h, std::uint32_t colour) {
-  DibImagePtr p = MakePicture(w, h);
-  for (std::int32_t y = 0; y < h; ++y)
-    for (std::int32_t x = 0; x < w; ++x) p->WritePixel(x, y, colour);
-  return p;
-}
+using testing::FilledPicture;
 
 void BM_MatchTemplateNoMatch(benchmark::State& state) {
   const std::int32_t tolerance = static_cast<std::int32_t>(state.range(0));
-  const DibImagePtr picture = Uniform(960, 540, 0x00406080);
-  DibImagePtr templ = Uniform(19, 19, 0x00406080);
+  const DibImagePtr picture = FilledPicture(960, 540, 0x00406080);
+  DibImagePtr templ = FilledPicture(19, 19, 0x00406080);
   templ->WritePixel(18, 0, 0x00FFFFFF);  // bottom-right pixel: the last one compared
   Point point;
   for (auto _ : state) {

@@ -7,16 +7,12 @@
 #include <utility>
 
 #include "platform/sim/SimDesktop.h"
+#include "tests/support/Pictures.h"
 
 namespace kelvora {
 namespace {
 
-DibImagePtr Uniform(std::int32_t w, std::int32_t h, std::uint32_t colour) {
-  DibImagePtr p = MakePicture(w, h);
-  for (std::int32_t y = 0; y < h; ++y)
-    for (std::int32_t x = 0; x < w; ++x) p->WritePixel(x, y, colour);
-  return p;
-}
+using testing::FilledPicture;
 
 SimWindow GameWindow(bool painter) {
   SimWindow w;
@@ -28,7 +24,7 @@ SimWindow GameWindow(bool painter) {
         std::fill_n(canvas.PixelRow(y), canvas.BytesPerRow(), static_cast<std::uint8_t>(y));
     };
   } else {
-    w.picture = Uniform(1000, 700, 0x00406080);
+    w.picture = FilledPicture(1000, 700, 0x00406080);
   }
   return w;
 }
@@ -51,7 +47,7 @@ void BM_SimComposeScreen(benchmark::State& state) {
   SimDesktop desk;
   SimWindow back;
   back.rect = {0, 0, 1920, 1080};
-  back.picture = Uniform(1920, 1080, 0x00202020);
+  back.picture = FilledPicture(1920, 1080, 0x00202020);
   desk.AddWindow(std::move(back));
   desk.AddWindow(GameWindow(false));
   for (auto _ : state) {

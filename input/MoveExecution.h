@@ -18,6 +18,8 @@ struct MovePacing {
 struct MoveResult {
   bool clicked = false;                  // at least one click was pressed
   ViewFault heldBack = ViewFault::None;  // why an action was held back from a look not in view
+  bool inputRefused = false;  // the game window does not take our input (it runs elevated)
+  bool cursorAway = false;    // the cursor did not arrive at a click's point
 };
 
 // Plays decision.actions in order: code i (0..13) clicks a random point of the reading's
@@ -25,6 +27,8 @@ struct MoveResult {
 // without a located game area or while the primary button is held; before each action the
 // flags are read again (auto-play on, action 5 allowed) and the game window must be in front,
 // else this and the later actions are dropped. A click whose box leaves the window is skipped.
+// A click the game window's program would not receive, or whose cursor did not arrive, is not
+// pressed and drops the later actions: the move is not played, and the result says why.
 // Waits with a message pump between actions.
 MoveResult PlayActionList(const ScreenReading& reading, const Decision& decision,
                           const MovePacing& pacing, const PlayFlags& flags);

@@ -36,6 +36,21 @@ class WindowService {
   virtual WindowId WindowAtPoint(Point screen) = 0;
   virtual WindowId Foreground() = 0;
   virtual void Activate(WindowId w) = 0;
+  // Activate, telling whether the window is in front afterwards: false when the desktop kept
+  // another one there (Windows refuses the foreground while an elevated window, such as Task
+  // Manager, is in front). True where activation is a request answered later (a window
+  // manager's), which cannot be told refused at the call.
+  virtual bool ActivateChecked(WindowId w) {
+    Activate(w);
+    return true;
+  }
+  // Whether synthetic input reaches the window: Windows drops it without an error into a
+  // window whose process runs at a higher integrity level than ours (a program started as
+  // administrator while Kelvora is not). True where nothing is elevated.
+  virtual bool TakesOurInput(WindowId w) {
+    (void)w;
+    return true;
+  }
   // The desktop (root) window.
   virtual WindowId Root() = 0;
   // Windows of this process; never taken for the game.

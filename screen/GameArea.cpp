@@ -351,9 +351,9 @@ bool GameScreen::IsGameInForeground() const {
   return IsGameAreaFound() && ws && ws->Foreground() == gameWindow_;
 }
 
-void GameScreen::ActivateGame() {
+bool GameScreen::ActivateGame() {
   WindowService* ws = ThePlatform().windows;
-  if (ws && gameWindow_ != kNoWindow) ws->Activate(gameWindow_);
+  return ws && gameWindow_ != kNoWindow && ws->ActivateChecked(gameWindow_);
 }
 
 }  // namespace kelvora

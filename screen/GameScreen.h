@@ -142,7 +142,8 @@ class GameScreen {
   bool FindGameArea();
   bool IsGameAreaFound() const;
   bool IsGameInForeground() const;
-  void ActivateGame();
+  // Brings the game window to the front; false when the desktop kept another window there.
+  bool ActivateGame();
   void SetElementRects();
 
   // Reading: finds the game area, then reads what the screen shows.

@@ -1,8 +1,9 @@
 #pragma once
 // The program's system service: the system's own (executable's folder, sounds) with pages
-// opened in the user's default browser or mail program by the toolkit (wxLaunchDefaultBrowser:
-// on Linux it starts the desktop's opener with the address as its one argument, no shell; on
-// Windows the shell's default handler).
+// opened in the user's default browser or mail program: on Linux by the toolkit
+// (wxLaunchDefaultBrowser starts the desktop's opener with the address as its one argument, no
+// shell; WxSystemServicePosix.cpp), on Windows by the system's own service (the shell's default
+// handler, with no error window; WxSystemServiceWin32.cpp). A failure shows nothing.
 #include <string>
 
 #include "platform/Platform.h"

@@ -229,14 +229,33 @@ WindowId SimDesktop::WindowAtPoint(Point screen) {
   return kNoWindow;
 }
 
-void SimDesktop::Activate(WindowId w) {
+SimWindow* SimDesktop::TopOf(WindowId w) {
   SimWindow* win = Find(w);
   for (int depth = 0; win && win->parent != kNoWindow && depth < kMaxDepth; ++depth)
     win = Find(win->parent);
+  return win && win->parent == kNoWindow ? win : nullptr;
+}
+
+void SimDesktop::Activate(WindowId w) {
+  SimWindow* win = TopOf(w);
   if (!win) return;
+  const SimWindow* front = Find(foreground_);
+  if (front && front->elevated && front != win) return;
   foreground_ = win->id;
   BringToFront(win->id);
 }
+
+bool SimDesktop::ActivateChecked(WindowId w) {
+  Activate(w);
+  const SimWindow* win = TopOf(w);
+  return win && win->id == foreground_;
+}
+
+bool SimDesktop::TakesOurInput(WindowId w) {
+  const SimWindow* win = TopOf(w);
+  return !win || !win->elevated;
+}
+
 
 bool SimDesktop::IsOwnWindow(WindowId w) {
   SimWindow* win = Find(w);
@@ -331,6 +350,9 @@ void SimDesktop::Log(SimInputEvent::Kind kind, MouseButton b, Key k, WindowId ta
 
 void SimDesktop::MoveCursor(std::int32_t x, std::int32_t y) {
   cursor_ = Point{std::clamp(x, 0, width_ - 1), std::clamp(y, 0, height_ - 1)};
+  if (confine_.right > confine_.left && confine_.bottom > confine_.top)
+    cursor_ = Point{std::clamp(cursor_.x, confine_.left, confine_.right - 1),
+                    std::clamp(cursor_.y, confine_.top, confine_.bottom - 1)};
   Log(SimInputEvent::Move, MouseButton::Left, Key::Control, WindowAtPoint(cursor_));
 }
 
@@ -340,6 +362,7 @@ void SimDesktop::SendButton(MouseButton button, bool down) {
   WindowId target = kNoWindow;
   if (down) {
     target = WindowAtPoint(cursor_);
+    if (!TakesOurInput(target)) target = kNoWindow;  // dropped on the way to an elevated window
     pressTarget_[i] = target;
   } else {
     target = pressTarget_[i];

@@ -30,6 +30,10 @@ struct SimWindow {
   bool visible = true;
   bool minimised = false;
   bool normalType = true;
+  // Its process runs at a higher integrity level than Kelvora's (started as administrator):
+  // presses sent to it are dropped, and while it is in front no other window may take the
+  // foreground from it (Activate is refused).
+  bool elevated = false;
   bool own = false;           // a window of this program
   std::uint32_t process = 0;  // the process that made it (0: not told)
   std::string program;        // its program's file name, as ProgramName gives it ("": not told)
@@ -82,6 +86,9 @@ class SimDesktop : public WindowService,
 
   // State the test sets.
   void SetCursor(Point p) { cursor_ = p; }
+  // Keeps the cursor inside confine (screen coordinates, right and bottom exclusive), as a
+  // program that confines it does: a move beyond stops at its edge. Empty: the screen.
+  void ConfineCursor(Rect confine) { confine_ = confine; }
   void SetButtonDown(MouseButton physical, bool down);
   void SetKeyDown(Key key, bool down);
   void SetButtonsSwapped(bool swapped) { swapped_ = swapped; }
@@ -123,8 +130,12 @@ class SimDesktop : public WindowService,
   WindowId Parent(WindowId w) override;
   WindowId WindowAtPoint(Point screen) override;
   WindowId Foreground() override { return foreground_; }
-  // Makes the window's top-level ancestor the foreground window and raises it to the front.
+  // Makes the window's top-level ancestor the foreground window and raises it to the front;
+  // refused (nothing changes) while an elevated window of another tree is in front.
   void Activate(WindowId w) override;
+  bool ActivateChecked(WindowId w) override;
+  // False for a window in an elevated window's tree.
+  bool TakesOurInput(WindowId w) override;
   WindowId Root() override { return kRoot; }
   bool IsOwnWindow(WindowId w) override;
   std::uint32_t ProcessOf(WindowId w) override;
@@ -136,8 +147,9 @@ class SimDesktop : public WindowService,
   bool CaptureScreenInto(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                          DibImagePtr& into) override;
 
-  // InputService. The cursor stays on the screen. A button-down goes to the window under the
-  // cursor, its button-up to the same window; keys go to the foreground window.
+  // InputService. The cursor stays on the screen (and in its confinement). A button-down goes
+  // to the window under the cursor, its button-up to the same window, except into an elevated
+  // window's tree, where it is dropped (logged with no target); keys go to the foreground window.
   void MoveCursor(std::int32_t x, std::int32_t y) override;
   void SendButton(MouseButton button, bool down) override;
   void SendKey(Key key, bool down) override;
@@ -189,6 +201,8 @@ class SimDesktop : public WindowService,
   void PaintWindow(const SimWindow& w, DibImage& target, std::int32_t ox, std::int32_t oy,
                    const Rect& clip);
   WindowId HitTest(SimWindow& w, Point p);
+  // The top-level window of w's tree; nullptr for an unknown window.
+  SimWindow* TopOf(WindowId w);
   void Log(SimInputEvent::Kind kind, MouseButton b, Key k, WindowId target);
   void FireDueTimers();
 
@@ -197,6 +211,7 @@ class SimDesktop : public WindowService,
   WindowId nextId_ = 2;
   WindowId foreground_ = kNoWindow;
   Point cursor_{};
+  Rect confine_{};  // empty: the cursor is kept on the screen only
   bool swapped_ = false;
   bool buttons_[2] = {false, false};
   std::map<Key, bool> keys_;

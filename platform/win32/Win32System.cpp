@@ -24,7 +24,16 @@ void Win32System::OpenUrl(const std::string& url) {
   // The shell may hand the address to an extension that needs COM on this thread; a thread
   // where it is already set up (the toolkit's) keeps its own.
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-  ShellExecuteW(nullptr, L"open", WidenPath(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  // No error window when nothing takes the address (no browser or mail program set): a page
+  // that cannot be opened stays silent. Waits for the shell's hand-over, as COM ends below.
+  const std::wstring wide = WidenPath(url);
+  SHELLEXECUTEINFOW info{};
+  info.cbSize = sizeof info;
+  info.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
+  info.lpVerb = L"open";
+  info.lpFile = wide.c_str();
+  info.nShow = SW_SHOWNORMAL;
+  ShellExecuteExW(&info);
   if (SUCCEEDED(com)) CoUninitialize();
 }
 

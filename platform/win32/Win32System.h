@@ -13,8 +13,9 @@ class Win32System : public ProcSystem {
   // PlaySoundW, asynchronous, with no default sound in place of a missing file: silent on any
   // failure. An empty path stops nothing and plays nothing.
   void PlaySoundFile(const std::string& path) override;
-  // ShellExecuteW "open" for the addresses IsOpenableUrl (platform/OpenableUrl.h) allows; every
-  // other one is ignored. Returns once the shell has taken it; a failure changes nothing.
+  // ShellExecuteExW "open" for the addresses IsOpenableUrl (platform/OpenableUrl.h) allows; every
+  // other one is ignored. Returns once the shell has taken it; a failure shows nothing (no
+  // error window) and changes nothing.
   void OpenUrl(const std::string& url) override;
 };
 

@@ -136,6 +136,19 @@ void Win32Windows::Activate(WindowId w) {
   if (joined) AttachThreadInput(thisThread, frontThread, FALSE);
 }
 
+bool Win32Windows::ActivateChecked(WindowId w) {
+  Activate(w);
+  const HWND h = Live(w);
+  return h && GetForegroundWindow() == GetAncestor(h, GA_ROOT);
+}
+
+bool Win32Windows::TakesOurInput(WindowId w) {
+  const std::uint32_t process = ProcessOf(w);
+  if (process == 0) return true;
+  if (!ownIntegrity_) ownIntegrity_ = OwnIntegrity();
+  return InputReaches(*ownIntegrity_, ReadProcessIntegrity(process));
+}
+
 WindowId Win32Windows::Root() {
   return ToWindowId(GetDesktopWindow());
 }

@@ -5,7 +5,10 @@
 // A WindowId is the HWND's value.
 #include <windows.h>
 
+#include <optional>
+
 #include "platform/Platform.h"
+#include "platform/win32/Win32Integrity.h"
 
 namespace kelvora::win32 {
 
@@ -38,10 +41,19 @@ class Win32Windows : public WindowService {
   // front and had no input last), once more with this thread's input joined to that of the
   // window in front (AttachThreadInput), which the rules then allow. No key is injected.
   void Activate(WindowId w) override;
+  // Activate; true when the window's top-level window is the foreground one afterwards.
+  bool ActivateChecked(WindowId w) override;
+  // False when the window's process runs at a higher integrity level than this one (an
+  // elevated program while Kelvora is not): Windows drops our input there without an error.
+  bool TakesOurInput(WindowId w) override;
   WindowId Root() override;
   bool IsOwnWindow(WindowId w) override;
   std::uint32_t ProcessOf(WindowId w) override;
   std::string ProgramName(WindowId w) override;
+
+ private:
+  // This process's level, read at the first question (it does not change while it runs).
+  std::optional<ProcessIntegrity> ownIntegrity_;
 };
 
 }  // namespace kelvora::win32

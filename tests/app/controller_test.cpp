@@ -619,7 +619,7 @@ struct GoneWindowGame : GameAccess {
   bool IsGameAreaFound() override { return true; }
   bool FindGameArea() override { return true; }
   bool IsGameInForeground() override { return true; }
-  void ActivateGame() override {}
+  bool ActivateGame() override { return true; }
   bool ZoomResetPending() override { return false; }
   bool AnchorInLeftThird() override { return false; }
   GameReading ReadScreenState() override { return {}; }

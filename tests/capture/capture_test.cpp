@@ -12,11 +12,13 @@
 
 #include "image/DibImageBMP.h"
 #include "platform/Platform.h"
+#include "tests/support/Pictures.h"
 #include "tests/support/TempDir.h"
 
 namespace kelvora {
 namespace {
 
+using testing::FilledPicture;
 using testing::TempDir;
 
 using Bgr = std::array<int, 3>;
@@ -30,13 +32,6 @@ Bgr At(const DibImage& image, std::int32_t x, std::int32_t y) {
 // Sets a pixel, y from the top.
 void Set(DibImage& image, std::int32_t x, std::int32_t y, std::uint32_t colour) {
   image.WritePixel(x, image.Height() - 1 - y, colour);
-}
-
-DibImagePtr Filled(std::int32_t w, std::int32_t h, std::uint32_t colour) {
-  DibImagePtr p = MakePicture(w, h);
-  for (std::int32_t y = 0; y < h; ++y)
-    for (std::int32_t x = 0; x < w; ++x) p->WritePixel(x, y, colour);
-  return p;
 }
 
 // Copies pattern into picture with its top-left corner at (x, y).
@@ -75,7 +70,7 @@ TEST_F(CaptureTest, TopmostThenLeftmostMatchWins) {
       {{{16, 17}}, {17, 18}},               // the very last candidate
   };
   for (const Case& c : cases) {
-    DibImagePtr picture = Filled(19, 19, 0x00102030);
+    DibImagePtr picture = FilledPicture(19, 19, 0x00102030);
     for (const Point& p : c.places) Paste(*picture, *templ, p.x, p.y);
     Point point{-7, -7};
     EXPECT_TRUE(MatchTemplate(picture.get(), templ.get(), point, 0));
@@ -84,7 +79,7 @@ TEST_F(CaptureTest, TopmostThenLeftmostMatchWins) {
 }
 
 TEST_F(CaptureTest, ToleranceIsInclusivePerChannel) {
-  const DibImagePtr templ = Filled(4, 3, Rgb(100, 100, 100));
+  const DibImagePtr templ = FilledPicture(4, 3, Rgb(100, 100, 100));
   struct Case {
     std::int32_t tolerance;
     int dr, dg, db;
@@ -97,9 +92,9 @@ TEST_F(CaptureTest, ToleranceIsInclusivePerChannel) {
       {-1, 0, 0, 0, false},   {300, 155, -100, 155, true},
   };
   for (const Case& c : cases) {
-    DibImagePtr picture = Filled(30, 20, Rgb(0, 0, 0));
+    DibImagePtr picture = FilledPicture(30, 20, Rgb(0, 0, 0));
     // The template's colour with one pixel off inside it.
-    DibImagePtr near = Filled(4, 3, Rgb(100, 100, 100));
+    DibImagePtr near = FilledPicture(4, 3, Rgb(100, 100, 100));
     Paste(*picture, *near, 20, 10);
     Set(*picture, 22, 11, Rgb(100 + c.dr, 100 + c.dg, 100 + c.db));
     Point point;
@@ -117,7 +112,7 @@ TEST_F(CaptureTest, ToleranceIsInclusivePerChannel) {
 TEST_F(CaptureTest, DifferenceAnywhereInARowAbandonsTheCandidate) {
   for (const std::int32_t width : {1, 5, 6, 7, 11, 16, 23}) {
     const DibImagePtr templ = Pattern(width, 2);
-    DibImagePtr picture = Filled(width, 2, 0);
+    DibImagePtr picture = FilledPicture(width, 2, 0);
     Paste(*picture, *templ, 0, 0);
     for (std::int32_t row = 0; row < 2; ++row)
       for (std::int32_t i = 0; i < width * 3; ++i) {
@@ -135,17 +130,17 @@ TEST_F(CaptureTest, DifferenceAnywhereInARowAbandonsTheCandidate) {
 }
 
 TEST_F(CaptureTest, SizesAndMatchPoint) {
-  const DibImagePtr picture = Filled(12, 9, 0x00FFFFFF);
+  const DibImagePtr picture = FilledPicture(12, 9, 0x00FFFFFF);
   Point point{-5, -5};
   // Larger than the picture in either direction: never found.
-  EXPECT_FALSE(MatchTemplate(picture.get(), Filled(13, 2, 0x00FFFFFF).get(), point, 0));
-  EXPECT_FALSE(MatchTemplate(picture.get(), Filled(2, 10, 0x00FFFFFF).get(), point, 0));
+  EXPECT_FALSE(MatchTemplate(picture.get(), FilledPicture(13, 2, 0x00FFFFFF).get(), point, 0));
+  EXPECT_FALSE(MatchTemplate(picture.get(), FilledPicture(2, 10, 0x00FFFFFF).get(), point, 0));
   EXPECT_EQ(point, (Point{-5, -5}));
   // Equal size: the one candidate.
-  EXPECT_TRUE(MatchTemplate(picture.get(), Filled(12, 9, 0x00FFFFFF).get(), point, 0));
+  EXPECT_TRUE(MatchTemplate(picture.get(), FilledPicture(12, 9, 0x00FFFFFF).get(), point, 0));
   EXPECT_EQ(point, (Point{6, 4}));
   // A 10 x 7 template matched at (3, 4) has its match point at (8, 7).
-  DibImagePtr big = Filled(20, 15, 0);
+  DibImagePtr big = FilledPicture(20, 15, 0);
   const DibImagePtr templ = Pattern(10, 7);
   Paste(*big, *templ, 3, 4);
   EXPECT_TRUE(MatchTemplate(big.get(), templ.get(), point, 0));
@@ -166,7 +161,7 @@ TEST_F(CaptureTest, PalettePicturesCompareExactly) {
   picture.Palette()[2] = DibQuad{52, 60, 70, 0};
   std::memset(picture.TopRow(2) + 3, 2, 1);  // (3, 2): near the template colour
   std::memset(picture.TopRow(3) + 4, 1, 1);  // (4, 3): the exact colour
-  const DibImagePtr templ = Filled(1, 1, Rgb(70, 60, 50));
+  const DibImagePtr templ = FilledPicture(1, 1, Rgb(70, 60, 50));
   Point point;
   ASSERT_TRUE(MatchTemplate(&picture, templ.get(), point, 25));
   EXPECT_EQ(point, (Point{4, 3}));
@@ -175,7 +170,7 @@ TEST_F(CaptureTest, PalettePicturesCompareExactly) {
 }
 
 TEST_F(CaptureTest, FindTemplateReportsWindowCoordinates) {
-  DibImagePtr capture = Filled(300, 200, 0);
+  DibImagePtr capture = FilledPicture(300, 200, 0);
   const DibImagePtr templ = Pattern(5, 5);
   Paste(*capture, *templ, 106, 55);  // crop point (6, 5): match point (8, 7)
   TheCaptureState().windowCapture = std::move(capture);
@@ -229,20 +224,20 @@ TEST_F(CaptureTest, ColourCountBoundsAreInclusiveAndSigned) {
       {0x00FFFFFF, 0, {255, 255, 254}, false}, {0x00808080, -1, {128, 128, 128}, false},
   };
   for (const Case& c : cases) {
-    DibImagePtr picture = Filled(3, 2, Rgb(c.pixel[2], c.pixel[1], c.pixel[0]));
+    DibImagePtr picture = FilledPicture(3, 2, Rgb(c.pixel[2], c.pixel[1], c.pixel[0]));
     Set(*picture, 0, 0, c.colour ^ 0x00808080);  // one pixel far from the colour
     EXPECT_EQ(CountColourPixelsInBitmap(picture.get(), c.colour, c.tolerance), c.counted ? 5 : 0)
         << std::hex << c.colour << " " << std::dec << c.pixel[2];
   }
   // Over a rectangle of the window capture.
-  TheCaptureState().windowCapture = Filled(10, 10, 0x00212121);
+  TheCaptureState().windowCapture = FilledPicture(10, 10, 0x00212121);
   EXPECT_EQ(CountColourPixels(7, 0x00212121, 2, 3, 4, 4, 0), 6);
   EXPECT_EQ(CountColourPixels(7, 0x00FFFFFF, 2, 3, 4, 4, 0), 0);
   EXPECT_EQ(CountColourPixelsInBitmap(nullptr, 0, 255), 0);
 }
 
 TEST_F(CaptureTest, FindColourPixelClipsAndSearchesEitherWay) {
-  DibImagePtr picture = Filled(8, 6, 0);
+  DibImagePtr picture = FilledPicture(8, 6, 0);
   const std::uint32_t red = Rgb(255, 0, 0);
   Set(*picture, 5, 1, red);
   Set(*picture, 6, 4, red);
@@ -284,23 +279,23 @@ TEST_F(CaptureTest, FindColourPixelClipsAndSearchesEitherWay) {
 
 TEST_F(CaptureTest, EveryMatchIsFoundOnceAndTheSearchIsBounded) {
   // Three dots in a row: each found once, in reading order, then the search ends by itself.
-  DibImagePtr row = Filled(30, 9, 0);
+  DibImagePtr row = FilledPicture(30, 9, 0);
   const DibImagePtr dot = Pattern(3, 3);
   for (int x : {2, 12, 22}) Paste(*row, *dot, x, 3);
   EXPECT_EQ(FindEveryMatch(row.get(), dot.get(), 0, 100),
             (std::vector<Point>{{3, 4}, {13, 4}, {23, 4}}));
   // A template in the mark's own colour still matches after every mark: only the bound ends it.
-  DibImagePtr green = Filled(40, 30, Rgb(0, 255, 0));
-  const DibImagePtr tile = Filled(3, 3, Rgb(0, 255, 0));
+  DibImagePtr green = FilledPicture(40, 30, Rgb(0, 255, 0));
+  const DibImagePtr tile = FilledPicture(3, 3, Rgb(0, 255, 0));
   EXPECT_EQ(FindEveryMatch(green.get(), tile.get(), 25, 7).size(), 7u);
   EXPECT_TRUE(FindEveryMatch(nullptr, tile.get(), 25, 7).empty());
 }
 
 TEST_F(CaptureTest, BinariseGivesExactlyInkAndPaper) {
-  DibImagePtr source = Filled(4, 3, Rgb(10, 10, 10));
+  DibImagePtr source = FilledPicture(4, 3, Rgb(10, 10, 10));
   Set(*source, 1, 1, Rgb(200, 190, 210));
   Set(*source, 3, 2, Rgb(200, 200, 200));
-  DibImagePtr slot = Filled(1, 1, 0);
+  DibImagePtr slot = FilledPicture(1, 1, 0);
   const std::uint32_t ink = Rgb(200, 200, 200), paper = Rgb(0, 0, 255);
   ASSERT_TRUE(BinariseBitmap(source.get(), ink, paper, slot, 10));
   ASSERT_NE(slot, nullptr);
@@ -318,7 +313,7 @@ TEST_F(CaptureTest, BinariseGivesExactlyInkAndPaper) {
 }
 
 TEST_F(CaptureTest, MarkBitmapDrawsTheEightPixelsAroundAPoint) {
-  DibImagePtr picture = Filled(5, 5, 0);
+  DibImagePtr picture = FilledPicture(5, 5, 0);
   MarkBitmap(picture.get(), 1, 1, 3, 3);
   const std::uint32_t green = 0x0000FF00;
   EXPECT_EQ(CountColourPixelsInBitmap(picture.get(), green, 0), 8);
@@ -327,19 +322,19 @@ TEST_F(CaptureTest, MarkBitmapDrawsTheEightPixelsAroundAPoint) {
     EXPECT_EQ(At(*picture, x, y), (Bgr{0, 255, 0})) << x << "," << y;
   EXPECT_EQ(At(*picture, 0, 0), (Bgr{0, 0, 0}));
   // Clipped at the corner: only the pixels inside are drawn.
-  DibImagePtr corner = Filled(3, 3, 0);
+  DibImagePtr corner = FilledPicture(3, 3, 0);
   MarkBitmap(corner.get(), -1, -1, 1, 1);
   EXPECT_EQ(CountColourPixelsInBitmap(corner.get(), green, 0), 3);
   MarkBitmap(nullptr, 0, 0, 1, 1);
   // Corners far outside: only the two rows that cross the picture are drawn.
-  DibImagePtr wide = Filled(5, 5, 0);
+  DibImagePtr wide = FilledPicture(5, 5, 0);
   MarkBitmap(wide.get(), -1000000000, 1, INT32_MAX, 3);
   EXPECT_EQ(CountColourPixelsInBitmap(wide.get(), green, 0), 10);
   MarkBitmap(wide.get(), INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
   EXPECT_EQ(CountColourPixelsInBitmap(wide.get(), green, 0), 10);
   // A marked spot no longer matches: the repeated search moves on to the next occurrence.
-  DibImagePtr row = Filled(9, 3, 0x00FFFFFF);
-  const DibImagePtr dot = Filled(3, 3, 0x00FFFFFF);
+  DibImagePtr row = FilledPicture(9, 3, 0x00FFFFFF);
+  const DibImagePtr dot = FilledPicture(3, 3, 0x00FFFFFF);
   Point point;
   ASSERT_TRUE(MatchTemplate(row.get(), dot.get(), point, 0));
   EXPECT_EQ(point, (Point{1, 1}));
@@ -356,12 +351,12 @@ TEST_F(CaptureTest, ChecksumReferenceValues) {
   ChecksumBytes(abc, 3, sum);
   EXPECT_EQ(sum, 0xA6FFBCB0u);
 
-  const DibImagePtr white = Filled(1, 1, 0x00FFFFFF);  // its row carries one padding byte
+  const DibImagePtr white = FilledPicture(1, 1, 0x00FFFFFF);  // its row carries one padding byte
   ASSERT_TRUE(BitmapChecksum(white.get(), sum));
   EXPECT_EQ(sum, 0x6C240272u);
 
   // Rows from the top, 3 * width bytes each.
-  DibImagePtr two = Filled(1, 2, 0);
+  DibImagePtr two = FilledPicture(1, 2, 0);
   Set(*two, 0, 0, Rgb(3, 2, 1));
   Set(*two, 0, 1, Rgb(6, 5, 4));
   const std::uint8_t bytes[] = {1, 2, 3, 4, 5, 6};
@@ -501,7 +496,7 @@ TEST_F(CaptureWindowTest, NoPlatformMeansNoCapture) {
   bare.screen = nullptr;
   bare.windows = nullptr;
   ScopedPlatform scoped(bare);
-  DibImagePtr slot = Filled(2, 2, 0);
+  DibImagePtr slot = FilledPicture(2, 2, 0);
   CaptureWindow(5, slot);
   EXPECT_EQ(slot, nullptr);
   bool ok = true;

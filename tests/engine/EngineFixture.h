@@ -4,6 +4,7 @@
 #include "engine/Engine.h"
 #include "platform/Platform.h"
 #include "platform/StdServices.h"
+#include "tests/support/ProcessState.h"
 
 namespace kelvora {
 
@@ -11,13 +12,7 @@ namespace kelvora {
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(WaitForSearch());
-    EngineState& e = TheEngineState();
-    e.search = {};
-    e.lastSearchedSignature.clear();
-    e.handAtLastSearch.clear();
-    e.optionsChanged = false;
-    ResetTarget();
+    ASSERT_TRUE(testing::ResetEngineState());
     Platform p = ThePlatform();
     p.random = &random_;
     scoped_ = std::make_unique<ScopedPlatform>(p);

@@ -149,6 +149,37 @@ TEST_F(MouseTest, APointBeyondTheScreenIsNotPressed) {
   EXPECT_EQ(clicks_.size(), 2u);
 }
 
+// The cursor is read back after the move: the button goes down only where the cursor arrived,
+// within a pixel, and nothing at all goes to a window whose program takes no input from us.
+TEST_F(MouseTest, PressesOnlyWhereTheCursorArrivedAndSendsNothingIntoAnElevatedWindow) {
+  const struct {
+    const char* name;
+    Rect confine;  // the cursor kept inside; empty: free
+    bool elevated;
+    ClickOutcome outcome;
+    std::size_t events;  // sent: move, down, up, move back
+  } cases[] = {
+      {"free", {}, false, ClickOutcome::Pressed, 4},
+      {"held a pixel short", {0, 0, 310, 1080}, false, ClickOutcome::Pressed, 4},
+      {"held two pixels short", {0, 0, 309, 1080}, false, ClickOutcome::CursorAway, 2},
+      {"held above", {0, 0, 1920, 419}, false, ClickOutcome::CursorAway, 2},
+      {"the window's program elevated", {}, true, ClickOutcome::InputRefused, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    desk_.ConfineCursor(c.confine);
+    desk_.Find(window_)->elevated = c.elevated;
+    desk_.SetCursor({5, 7});
+    desk_.ClearInputLog();
+    clicks_.clear();
+    // One pixel to click: the point is (310, 420) on the screen.
+    EXPECT_EQ(TryClickInRect(window_, 10, 20, 11, 21, true, 20, 0), c.outcome);
+    EXPECT_EQ(desk_.InputLog().size(), c.events);
+    EXPECT_EQ(clicks_.size(), c.outcome == ClickOutcome::Pressed ? 2u : 0u);
+    EXPECT_EQ(desk_.CursorPos(), (Point{5, 7}));  // put back whatever happened
+  }
+}
+
 TEST_F(MouseTest, WaitPumpingWaitsTheFullTimeAcrossTheTickWrap) {
   WaitPumping(0);
   EXPECT_EQ(desk_.PumpCount(), 0u);

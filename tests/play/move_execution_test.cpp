@@ -107,6 +107,50 @@ TEST_F(MoveExecution, WaitsOnceBetweenTwoActionsAndDropsTheRestWhenTheFocusGoes)
   EXPECT_EQ(Clicks(), 1);
 }
 
+// A click that cannot reach the game is not played, and the move says why: the game's program
+// runs elevated (Windows would drop the press: nothing is sent), or the cursor is kept away from
+// the point (nothing is pressed). The later actions are dropped with it, without their wait; once
+// the cause is gone the same move plays.
+TEST_F(MoveExecution, AClickThatCannotReachTheGameIsNotPlayed) {
+  const struct {
+    const char* name;
+    bool elevated;
+    Rect confine;
+  } cases[] = {
+      {"the game's program elevated", true, {}},
+      {"the cursor confined beside the game", false, {1200, 0, 1920, 1080}},
+  };
+  flags_.autoPlayOn = true;
+  TheSettings().PlaySpeed = 2;
+  const Point target{400, 300};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    desk_.Find(table_->Id())->elevated = c.elevated;
+    desk_.ConfineCursor(c.confine);
+    desk_.ClearInputLog();
+    const int tableClicks = table_->Game().Stats().clicks;
+    const std::uint32_t start = desk_.TickCount();
+    const MoveResult result = Play({kActionTarget, kActionTarget}, target);
+    EXPECT_FALSE(result.clicked);
+    EXPECT_EQ(result.inputRefused, c.elevated);
+    EXPECT_EQ(result.cursorAway, !c.elevated);
+    EXPECT_EQ(Clicks(), 0);
+    if (c.elevated) {
+      EXPECT_TRUE(desk_.InputLog().empty());
+    }
+    EXPECT_EQ(table_->Game().Stats().clicks, tableClicks);
+    EXPECT_LT(desk_.TickCount() - start, 602u);  // the second action is not waited for
+
+    desk_.Find(table_->Id())->elevated = false;
+    desk_.ConfineCursor({});
+    desk_.ClearInputLog();
+    const MoveResult mended = Play({kActionTarget}, target);
+    EXPECT_TRUE(mended.clicked);
+    EXPECT_FALSE(mended.inputRefused || mended.cursorAway);
+    EXPECT_EQ(Clicks(), 1);
+  }
+}
+
 // The game in front, but part of what the look read hidden: pushed past the screen's right or
 // bottom edge, or under a window that stays in front of the game without the focus (another
 // program's, or Kelvora's own). The guess button played lies whole on the screen and uncovered,

@@ -289,6 +289,48 @@ TEST(SimDesktopInput, ReceiverMayRemoveItsWindowAndKeysGoToTheForeground) {
   EXPECT_EQ(desk.InputLog().back().target, k);
 }
 
+// What Windows does to a program that is not elevated: its presses into an elevated window's
+// tree are dropped, an elevated window in front keeps the foreground, and a confined cursor
+// stops at the confinement's edge.
+TEST(SimDesktopInput, ElevatedWindowsDropPressesAndKeepTheForegroundAndTheCursorStaysConfined) {
+  SimDesktop desk(200, 100);
+  const WindowId game = desk.AddWindow(Win({0, 0, 100, 100}, kRed));
+  const WindowId child = desk.AddWindow(Win({10, 10, 50, 50}, kGreen, game));
+  const WindowId other = desk.AddWindow(Win({100, 0, 200, 100}, kBlue));
+  int presses = 0;
+  desk.Find(child)->onClick = [&](Point, MouseButton, bool down) { presses += down; };
+  desk.Find(game)->elevated = true;
+  EXPECT_FALSE(desk.TakesOurInput(game));
+  EXPECT_FALSE(desk.TakesOurInput(child));
+  EXPECT_TRUE(desk.TakesOurInput(other));
+  desk.MoveCursor(20, 20);
+  EXPECT_EQ(desk.CursorPos(), (Point{20, 20}));  // the cursor moves over it
+  desk.SendButton(MouseButton::Left, true);
+  desk.SendButton(MouseButton::Left, false);
+  EXPECT_EQ(presses, 0);
+  EXPECT_EQ(desk.InputLog().back().target, kNoWindow);
+  desk.Find(game)->elevated = false;
+  desk.SendButton(MouseButton::Left, true);
+  EXPECT_EQ(presses, 1);
+
+  desk.Find(other)->elevated = true;
+  desk.SetForeground(other);
+  EXPECT_FALSE(desk.ActivateChecked(child));
+  EXPECT_EQ(desk.Foreground(), other);
+  EXPECT_EQ(desk.TopLevelWindows().front(), other);  // not raised either
+  EXPECT_TRUE(desk.ActivateChecked(other));
+  desk.Find(other)->elevated = false;
+  EXPECT_TRUE(desk.ActivateChecked(child));
+  EXPECT_EQ(desk.Foreground(), game);
+
+  desk.ConfineCursor({100, 0, 200, 50});
+  desk.MoveCursor(20, 80);
+  EXPECT_EQ(desk.CursorPos(), (Point{100, 49}));
+  desk.ConfineCursor({});
+  desk.MoveCursor(20, 80);
+  EXPECT_EQ(desk.CursorPos(), (Point{20, 80}));
+}
+
 TEST(SimDesktopTimers, FireInOrderOfDueTimeAndRearm) {
   SimDesktop desk;
   std::vector<std::pair<int, std::uint32_t>> fired;

@@ -67,11 +67,8 @@ class ControllerFixture : public PlayFixture {
     game_.reset();
     table_.reset();
     view_ = RecordingView(desk_);
-    ASSERT_TRUE(WaitForSearch());
+    ASSERT_TRUE(testing::ResetEngineState());
     ResetScreenState();
-    ResetTarget();
-    TheEngineState().lastSearchedSignature.clear();
-    TheEngineState().handAtLastSearch.clear();
     desk_.SetButtonsSwapped(false);
   }
   void StartController() {

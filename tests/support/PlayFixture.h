@@ -8,6 +8,7 @@
 #include "input/PlayState.h"
 #include "screen/GameScreen.h"
 #include "settings/Settings.h"
+#include "tests/support/ProcessState.h"
 #include "tests/support/TableWindow.h"
 
 namespace kelvora {
@@ -21,10 +22,7 @@ class PlayFixture : public ::testing::Test {
 
   void SetUp() override {
     ResetScreenState();
-    ASSERT_TRUE(WaitForSearch());
-    ResetTarget();
-    TheEngineState().lastSearchedSignature.clear();
-    TheEngineState().handAtLastSearch.clear();
+    ASSERT_TRUE(testing::ResetEngineState());
     TheSettings() = SettingsValues{};
     TheSettings().PlaySpeed = 1;
     flags_ = PlayFlags{};

@@ -8,17 +8,22 @@
 
 namespace kelvora::testing {
 
-bool ResetProcessState() {
+bool ResetEngineState() {
   const bool searchEnded = WaitForSearch();
-  ResetScreenState();
-  ResetLearningState();
-  TheCaptureState() = CaptureState{};
   EngineState& e = TheEngineState();
   e.search = {};
   e.lastSearchedSignature.clear();
   e.handAtLastSearch.clear();
   e.optionsChanged = false;
   ResetTarget();
+  return searchEnded;
+}
+
+bool ResetProcessState() {
+  const bool searchEnded = ResetEngineState();
+  ResetScreenState();
+  ResetLearningState();
+  TheCaptureState() = CaptureState{};
   TheSettings() = SettingsValues{};
   return searchEnded;
 }

@@ -6,5 +6,9 @@ namespace kelvora::testing {
 
 // False when the engine's background search did not end in time (the rest is reset anyway).
 bool ResetProcessState();
+// The engine's part of it: once its background search has ended, no search inputs, no last
+// searched signature or hand, no options change pending and no target. False when the search
+// did not end in time (the rest is reset anyway).
+bool ResetEngineState();
 
 }  // namespace kelvora::testing

@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "input/Mouse.h"
 #include "platform/Desktop.h"
 #include "platform/WideText.h"
 #include "platform/win32/VirtualScreen.h"
 #include "platform/win32/Win32Desktop.h"
+#include "platform/win32/Win32Integrity.h"
 #include "tests/win32/TestWindow.h"
 
 namespace kelvora {
@@ -352,6 +354,90 @@ TEST_F(Win32DesktopTest, ClickLandsOnTheClientPoint) {
     EXPECT_TRUE(PumpUntil([&] { return w.Presses().size() == expected.size(); }));
   }
   EXPECT_EQ(w.Presses(), expected);
+}
+
+// Holds the cursor inside a rectangle of Kelvora's screen coordinates while it lasts, as a
+// program that confines the cursor does.
+struct ConfinedCursor {
+  explicit ConfinedCursor(Rect r) {
+    const win32::VirtualScreen screen = win32::CurrentVirtualScreen();
+    const RECT clip{r.left + screen.left, r.top + screen.top, r.right + screen.left,
+                    r.bottom + screen.top};
+    ClipCursor(&clip);
+  }
+  ~ConfinedCursor() { ClipCursor(nullptr); }
+};
+
+// A click reads the cursor back after its move (Wine applies SendInput's moves, as Windows
+// does) and is pressed where the cursor arrived; with the cursor confined away from the point
+// nothing is pressed and the cursor goes back.
+TEST_F(Win32DesktopTest, ClickPressesOnlyWhereTheCursorArrived) {
+  ScopedPlatform platform(desktop_->AsPlatform());
+  TestWindow w(
+      {.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE, .x = 260, .y = 180, .width = 220, .height = 180});
+  Windows().Activate(w.Id());
+  ASSERT_TRUE(PumpUntil([&] { return ShowsPattern(w); }));
+  Rect outer;
+  ASSERT_TRUE(Windows().GetRect(w.Id(), outer));
+  const Point origin = w.ClientOrigin();
+  const std::int32_t x = origin.x - outer.left + 40, y = origin.y - outer.top + 30;
+  Input().MoveCursor(20, 20);
+  EXPECT_EQ(TryClickInRect(w.Id(), x, y, x + 1, y + 1, true, 20, 0), ClickOutcome::Pressed);
+  EXPECT_TRUE(PumpUntil([&] { return w.Presses().size() == 1; }));
+  EXPECT_EQ(w.Presses(), (std::vector<Press>{{true, 40, 30}}));
+  EXPECT_EQ(Input().CursorPos(), (Point{20, 20}));
+  {
+    ConfinedCursor confined({0, 0, outer.left, 200});  // left of the window
+    Input().MoveCursor(outer.left + x, outer.top + y);
+    ASSERT_LT(Input().CursorPos().x, outer.left) << "the cursor is not confined";
+    Input().MoveCursor(20, 20);
+    EXPECT_EQ(TryClickInRect(w.Id(), x, y, x + 1, y + 1, true, 20, 0), ClickOutcome::CursorAway);
+    EXPECT_EQ(Input().CursorPos(), (Point{20, 20}));
+  }
+  const DWORD until = GetTickCount() + 300;  // time for a stray press to arrive
+  PumpUntil([&] { return GetTickCount() >= until; });
+  EXPECT_EQ(w.Presses().size(), 1u);
+}
+
+// Integrity levels as Windows tells them: a window of this process is at this process's level
+// and takes its input; it comes to the front when activated.
+TEST_F(Win32DesktopTest, OwnWindowsAreAtThisProcesssIntegrityLevel) {
+  TestWindow w({.x = 300, .y = 200});
+  const win32::ProcessIntegrity own = win32::OwnIntegrity();
+  const win32::ProcessIntegrity read = win32::ReadProcessIntegrity(GetCurrentProcessId());
+  ASSERT_EQ(own.kind, win32::ProcessIntegrity::Read);
+  EXPECT_EQ(read.kind, win32::ProcessIntegrity::Read);
+  EXPECT_EQ(read.level, own.level);
+  EXPECT_GE(own.level, DWORD{SECURITY_MANDATORY_LOW_RID});
+  EXPECT_TRUE(Windows().TakesOurInput(w.Id()));
+  EXPECT_TRUE(Windows().TakesOurInput(kNoWindow));  // nothing to tell: nothing stopped
+  EXPECT_TRUE(Windows().ActivateChecked(w.Id()));
+  EXPECT_EQ(Windows().Foreground(), w.Id());
+}
+
+// Which levels our input reaches: Windows drops it into a higher one; a process whose token may
+// not be read (another account's, as an elevation with an administrator's password gives) is
+// taken for a high one; a level that cannot be told stops nothing.
+TEST(Integrity, InputReachesTheSameLevelAndBelowOnly) {
+  using win32::ProcessIntegrity;
+  const ProcessIntegrity low{ProcessIntegrity::Read, SECURITY_MANDATORY_LOW_RID};
+  const ProcessIntegrity medium{ProcessIntegrity::Read, SECURITY_MANDATORY_MEDIUM_RID};
+  const ProcessIntegrity high{ProcessIntegrity::Read, SECURITY_MANDATORY_HIGH_RID};
+  const ProcessIntegrity system{ProcessIntegrity::Read, SECURITY_MANDATORY_SYSTEM_RID};
+  const ProcessIntegrity denied{ProcessIntegrity::Denied, 0};
+  const ProcessIntegrity unknown{};
+  const struct {
+    const char* name;
+    ProcessIntegrity own, other;
+    bool reaches;
+  } cases[] = {
+      {"medium to medium", medium, medium, true},  {"medium to low", medium, low, true},
+      {"medium to high", medium, high, false},     {"high to high", high, high, true},
+      {"high to system", high, system, false},     {"medium to denied", medium, denied, false},
+      {"high to denied", high, denied, true},      {"medium to unknown", medium, unknown, true},
+      {"unknown to high", unknown, high, true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(win32::InputReaches(c.own, c.other), c.reaches) << c.name;
 }
 
 TEST_F(Win32DesktopTest, ButtonsAndKeysReadHeldWhileHeld) {
