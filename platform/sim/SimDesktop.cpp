@@ -256,7 +256,6 @@ bool SimDesktop::TakesOurInput(WindowId w) {
   return !win || !win->elevated;
 }
 
-
 bool SimDesktop::IsOwnWindow(WindowId w) {
   SimWindow* win = Find(w);
   return win && win->own;

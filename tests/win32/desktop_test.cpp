@@ -431,10 +431,10 @@ TEST(Integrity, InputReachesTheSameLevelAndBelowOnly) {
     ProcessIntegrity own, other;
     bool reaches;
   } cases[] = {
-      {"medium to medium", medium, medium, true},  {"medium to low", medium, low, true},
-      {"medium to high", medium, high, false},     {"high to high", high, high, true},
-      {"high to system", high, system, false},     {"medium to denied", medium, denied, false},
-      {"high to denied", high, denied, true},      {"medium to unknown", medium, unknown, true},
+      {"medium to medium", medium, medium, true}, {"medium to low", medium, low, true},
+      {"medium to high", medium, high, false},    {"high to high", high, high, true},
+      {"high to system", high, system, false},    {"medium to denied", medium, denied, false},
+      {"high to denied", high, denied, true},     {"medium to unknown", medium, unknown, true},
       {"unknown to high", unknown, high, true},
   };
   for (const auto& c : cases) EXPECT_EQ(win32::InputReaches(c.own, c.other), c.reaches) << c.name;
