@@ -1,6 +1,7 @@
 // Desktop primitives over the platform seam.
 #include "platform/Desktop.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Platform.h"
@@ -75,6 +76,39 @@ WindowId GetTopLevelAncestor(WindowId window) {
     current = parent;
   }
   return current;
+}
+
+bool RectOnMonitors(const Rect& rect, const std::vector<Rect>& monitors) {
+  // What of the rectangle no monitor has shown yet; each monitor cuts it into at most four
+  // pieces (above, below, left and right of the monitor). Monitors may overlap (clones).
+  std::vector<Rect> left;
+  if (rect.right > rect.left && rect.bottom > rect.top) left.push_back(rect);
+  for (const Rect& m : monitors) {
+    if (left.empty()) break;
+    std::vector<Rect> next;
+    for (const Rect& r : left) {
+      if (r.left >= m.right || m.left >= r.right || r.top >= m.bottom || m.top >= r.bottom) {
+        next.push_back(r);
+        continue;
+      }
+      if (r.top < m.top) next.push_back({r.left, r.top, r.right, m.top});
+      if (m.bottom < r.bottom) next.push_back({r.left, m.bottom, r.right, r.bottom});
+      const std::int32_t top = std::max(r.top, m.top), bottom = std::min(r.bottom, m.bottom);
+      if (r.left < m.left) next.push_back({r.left, top, m.left, bottom});
+      if (m.right < r.right) next.push_back({m.right, top, r.right, bottom});
+    }
+    left.swap(next);
+  }
+  return left.empty();
+}
+
+bool IsOnScreen(Point point) {
+  ScreenService* screen = ThePlatform().screen;
+  if (!screen) return false;
+  for (const Rect& m : screen->Monitors())
+    if (point.x >= m.left && point.x < m.right && point.y >= m.top && point.y < m.bottom)
+      return true;
+  return false;
 }
 
 Point WindowPointToScreen(WindowId window, std::int32_t x, std::int32_t y) {

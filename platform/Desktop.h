@@ -3,6 +3,7 @@
 // seam: held mouse buttons, the pumping wait, window geometry and point helpers. No state of
 // their own; user-interface thread.
 #include <cstdint>
+#include <vector>
 
 #include "platform/Types.h"
 
@@ -16,6 +17,13 @@ Point WindowPointToScreen(WindowId window, std::int32_t x, std::int32_t y);
 bool IsPointInWindow(WindowId window, std::int32_t x, std::int32_t y);
 // The outermost ancestor below the root; the window itself when it has no parent.
 WindowId GetTopLevelAncestor(WindowId window);
+
+// Whether every pixel of the rectangle (right and bottom exclusive) lies on one of the monitors
+// (ScreenService::Monitors): a part in the gap beside a smaller monitor is off the screen,
+// though inside the screen's bounding box. An empty rectangle is on it.
+bool RectOnMonitors(const Rect& rect, const std::vector<Rect>& monitors);
+// Whether the screen point lies on one of the platform's monitors; false without a screen.
+bool IsOnScreen(Point point);
 
 // Dispatches what is pending for the user-interface thread.
 void PumpMessages();

@@ -22,6 +22,9 @@ class WindowService {
   // Every descendant of parent, in enumeration order (depth first).
   virtual std::vector<WindowId> Descendants(WindowId parent) = 0;
   virtual bool Exists(WindowId w) = 0;
+  // Shown by the desktop: on Windows a window the compositor cloaks (one on another virtual
+  // desktop, a suspended or prelaunched store app's frame, a shell surface) is not, though
+  // Windows lists it as visible.
   virtual bool IsVisible(WindowId w) = 0;
   virtual bool IsMinimised(WindowId w) = 0;
   // False for docks, desktops, menus, tooltips, notifications, splash and utility windows.
@@ -30,9 +33,21 @@ class WindowService {
   virtual std::string ClassName(WindowId w) = 0;
   // Outer rectangle (frame included) in screen coordinates, right and bottom exclusive.
   virtual bool GetRect(WindowId w, Rect& rect) = 0;
+  // The part of the outer rectangle where the window shows itself, in the same coordinates: on
+  // Windows the outer rectangle holds invisible resize borders (about 7 px left, right and
+  // bottom at 100 %) through which the windows behind show. Covering is judged by it; reading
+  // and clicking keep the outer rectangle.
+  virtual bool VisibleFrame(WindowId w, Rect& frame) { return GetRect(w, frame); }
+  // The mouse goes through the window to the ones behind it (a layered window transparent to
+  // the mouse, as game and graphics-driver overlays are): it takes no click.
+  virtual bool IsClickThrough(WindowId w) {
+    (void)w;
+    return false;
+  }
   // kNoWindow for a top-level window or an unknown one.
   virtual WindowId Parent(WindowId w) = 0;
-  // The deepest visible window under a screen point; kNoWindow over the bare desktop.
+  // The deepest visible window under a screen point that takes the mouse there; kNoWindow
+  // over the bare desktop.
   virtual WindowId WindowAtPoint(Point screen) = 0;
   virtual WindowId Foreground() = 0;
   virtual void Activate(WindowId w) = 0;
@@ -77,6 +92,13 @@ class ScreenService {
   virtual std::int32_t ScreenHeight() = 0;
   // Width and height at once (x, y): one question to a server instead of two.
   virtual Point ScreenSize() { return {ScreenWidth(), ScreenHeight()}; }
+  // The monitors' rectangles in screen coordinates, right and bottom exclusive. The screen is
+  // their bounding box: beside a smaller monitor lie parts of it that no monitor shows. Where
+  // the desktop does not tell them apart, the one screen.
+  virtual std::vector<Rect> Monitors() {
+    const Point size = ScreenSize();
+    return {Rect{0, 0, size.x, size.y}};
+  }
   // A 24-bit copy of the screen rectangle (x1, y1)..(x2, y2), both corners included, into
   // `into`, whose pixels are reused when it already is a 24-bit picture of the asked size: a
   // reader that captures every tick then allocates nothing. Parts outside the screen read

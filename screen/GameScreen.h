@@ -72,9 +72,11 @@ WindowId FindChildWindowByTitle(WindowId parent, const std::vector<std::string>&
 bool IsBrowserFrame(WindowId window);
 // Whether the part area of window (window coordinates, both corners included) shows on the
 // screen as the window draws it: the window's outer rectangle is still outer, the part lies
-// inside the window and on the screen, and no shown top-level window in front of the window's
-// own overlaps it. When it does not, fault says why where the user can mend it: part of it off
-// the screen, or covered (by one of this program's own windows when one of them overlaps it).
+// inside the window's visible frame and on the monitors, and the visible frame of no shown
+// top-level window in front of the window's own overlaps it (a click-through overlay over a
+// whole monitor excepted). When it does not, fault says why where the user can mend it: part of
+// it off the screen, or covered (by one of this program's own windows when one of them overlaps
+// it).
 struct AreaView {
   bool inView = false;
   ViewFault fault = ViewFault::None;

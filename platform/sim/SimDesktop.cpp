@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 #include <set>
+#include <utility>
 
 #include "platform/CaptureTarget.h"
 #include "platform/UtcTime.h"
@@ -169,7 +170,7 @@ bool SimDesktop::IsVisible(WindowId w) {
   if (w == kRoot) return true;
   SimWindow* win = Find(w);
   for (int depth = 0; win && depth <= kMaxDepth; ++depth) {
-    if (!win->visible) return false;
+    if (!win->visible || win->cloaked) return false;
     if (win->parent == kNoWindow) return true;
     win = Find(win->parent);
   }
@@ -207,12 +208,30 @@ bool SimDesktop::GetRect(WindowId w, Rect& rect) {
   return true;
 }
 
+bool SimDesktop::VisibleFrame(WindowId w, Rect& frame) {
+  if (!GetRect(w, frame)) return false;
+  if (const SimWindow* win = Find(w)) {
+    const SimBorders& b = win->invisibleBorder;
+    frame.left += b.left;
+    frame.top += b.top;
+    frame.right = std::max(frame.left, frame.right - b.right);
+    frame.bottom = std::max(frame.top, frame.bottom - b.bottom);
+  }
+  return true;
+}
+
+bool SimDesktop::IsClickThrough(WindowId w) {
+  SimWindow* win = Find(w);
+  return win && win->clickThrough;
+}
+
 WindowId SimDesktop::Parent(WindowId w) {
   SimWindow* win = Find(w);
   return win ? win->parent : kNoWindow;
 }
 
 WindowId SimDesktop::HitTest(SimWindow& w, Point p) {
+  if (w.clickThrough) return kNoWindow;
   // Children paint over their parent, so they are hit first, front-most first.
   for (SimWindow* c : ChildrenOf(w.id)) {
     if (!Shown(*c)) continue;
@@ -275,8 +294,11 @@ std::string SimDesktop::ProgramName(WindowId w) {
 
 void SimDesktop::PaintWindow(const SimWindow& w, DibImage& target, std::int32_t ox, std::int32_t oy,
                              const Rect& clip) {
+  if (w.clickThrough && !w.painter && !w.picture) return;  // an overlay showing nothing
   const Rect rect = w.rect;  // w is not used after its painter has run
-  const Rect area = Intersect(rect, clip);
+  Rect frame;
+  VisibleFrame(w.id, frame);
+  const Rect area = Intersect(Intersect(rect, clip), frame);
   if (area.Width() <= 0 || area.Height() <= 0) return;
   DibImagePtr canvas;
   const DibImage* src = w.picture.get();
@@ -327,7 +349,40 @@ bool SimDesktop::CaptureScreenInto(std::int32_t x1, std::int32_t y1, std::int32_
     if (Shown(**it)) collect(collect, *it, 0);
   for (WindowId id : order)
     if (SimWindow* win = Find(id)) PaintWindow(*win, pic, x1, y1, clip);
+  BlankOffMonitors(pic, x1, y1, clip);
   return true;
+}
+
+std::vector<Rect> SimDesktop::Monitors() {
+  if (monitors_.empty()) return {Rect{0, 0, width_, height_}};
+  return monitors_;
+}
+
+void SimDesktop::BlankOffMonitors(DibImage& target, std::int32_t ox, std::int32_t oy,
+                                  const Rect& clip) {
+  if (monitors_.empty()) return;
+  std::vector<std::pair<std::int32_t, std::int32_t>> shown;  // columns shown in a row
+  for (std::int32_t y = clip.top; y < clip.bottom; ++y) {
+    std::uint8_t* row = target.TopRow(y - oy);
+    if (!row) continue;
+    shown.clear();
+    for (const Rect& m : monitors_)
+      if (y >= m.top && y < m.bottom) shown.emplace_back(m.left, m.right);
+    std::sort(shown.begin(), shown.end());
+    auto blank = [&](std::int32_t from, std::int32_t to) {
+      from = std::max(from, clip.left);
+      to = std::min(to, clip.right);
+      if (to > from)
+        std::memset(row + 3 * static_cast<std::size_t>(from - ox), 0,
+                    3 * static_cast<std::size_t>(to - from));
+    };
+    std::int32_t x = clip.left;
+    for (const auto& [left, right] : shown) {
+      blank(x, left);
+      x = std::max(x, right);
+    }
+    blank(x, clip.right);
+  }
 }
 
 DibImagePtr SimDesktop::ComposeScreen() {

@@ -22,6 +22,12 @@ using SimClickReceiver = std::function<void(Point windowPoint, MouseButton butto
 // Receives a key event while the window is the foreground window.
 using SimKeyReceiver = std::function<void(Key key, bool down)>;
 
+// Widths of the invisible borders inside a window's outer rectangle (Windows' resize borders,
+// about 7 px left, right and bottom at 100 %): the visible frame is the rectangle without them.
+struct SimBorders {
+  std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
 struct SimWindow {
   WindowId id = kNoWindow;
   std::string title;
@@ -30,6 +36,15 @@ struct SimWindow {
   bool visible = true;
   bool minimised = false;
   bool normalType = true;
+  // Hidden by the compositor (Windows: on another virtual desktop, a suspended store app's
+  // frame): listed among the windows, never shown, never hit, not visible.
+  bool cloaked = false;
+  // The mouse goes through it (a layered overlay transparent to the mouse): shown, never hit.
+  // Without a picture or a painter it is drawn wholly transparent, as an overlay showing
+  // nothing at the moment is.
+  bool clickThrough = false;
+  // Not painted (what lies behind shows there) but hit, as Windows' resize borders are.
+  SimBorders invisibleBorder;
   // Its process runs at a higher integrity level than Kelvora's (started as administrator):
   // presses sent to it are dropped, and while it is in front no other window may take the
   // foreground from it (Activate is refused).
@@ -83,6 +98,9 @@ class SimDesktop : public WindowService,
   void BringToFront(WindowId id);
   void SendToBack(WindowId id);
   void SetForeground(WindowId id) { foreground_ = id; }
+  // The monitors (screen coordinates, right and bottom exclusive), within the screen; what no
+  // monitor shows reads black. Empty (the start): one monitor, the whole screen.
+  void SetMonitors(std::vector<Rect> monitors) { monitors_ = std::move(monitors); }
 
   // State the test sets.
   void SetCursor(Point p) { cursor_ = p; }
@@ -127,7 +145,11 @@ class SimDesktop : public WindowService,
   std::string Title(WindowId w) override;
   std::string ClassName(WindowId w) override;
   bool GetRect(WindowId w, Rect& rect) override;
+  // The outer rectangle without the window's invisible borders.
+  bool VisibleFrame(WindowId w, Rect& frame) override;
+  bool IsClickThrough(WindowId w) override;
   WindowId Parent(WindowId w) override;
+  // The deepest shown window under the point, click-through windows passed over.
   WindowId WindowAtPoint(Point screen) override;
   WindowId Foreground() override { return foreground_; }
   // Makes the window's top-level ancestor the foreground window and raises it to the front;
@@ -144,6 +166,7 @@ class SimDesktop : public WindowService,
   // ScreenService
   std::int32_t ScreenWidth() override { return width_; }
   std::int32_t ScreenHeight() override { return height_; }
+  std::vector<Rect> Monitors() override;
   bool CaptureScreenInto(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                          DibImagePtr& into) override;
 
@@ -193,13 +216,16 @@ class SimDesktop : public WindowService,
   WindowList::iterator FindIt(WindowId id);
   // Children of parent (kNoWindow: top-level windows), front first.
   std::vector<SimWindow*> ChildrenOf(WindowId parent);
-  bool Shown(const SimWindow& w) const { return w.visible && !w.minimised; }
+  bool Shown(const SimWindow& w) const { return w.visible && !w.minimised && !w.cloaked; }
   // Paints w and its shown descendants onto target, whose pixel (0, 0) is the screen point
   // (ox, oy); only the part within clip (screen coordinates, right/bottom exclusive) changes.
   void PaintTree(SimWindow& w, DibImage& target, std::int32_t ox, std::int32_t oy,
                  const Rect& clip);
   void PaintWindow(const SimWindow& w, DibImage& target, std::int32_t ox, std::int32_t oy,
                    const Rect& clip);
+  // Blackens the pixels of target (pixel (0, 0) at screen point (ox, oy)) within clip that no
+  // monitor shows.
+  void BlankOffMonitors(DibImage& target, std::int32_t ox, std::int32_t oy, const Rect& clip);
   WindowId HitTest(SimWindow& w, Point p);
   // The top-level window of w's tree; nullptr for an unknown window.
   SimWindow* TopOf(WindowId w);
@@ -207,6 +233,7 @@ class SimDesktop : public WindowService,
   void FireDueTimers();
 
   std::int32_t width_, height_;
+  std::vector<Rect> monitors_;                       // empty: the whole screen
   std::vector<std::unique_ptr<SimWindow>> windows_;  // z-order, front first
   WindowId nextId_ = 2;
   WindowId foreground_ = kNoWindow;

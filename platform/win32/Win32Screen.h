@@ -4,6 +4,7 @@
 // when the size asked for changes), whose rows have DibImage's layout and are copied into the
 // picture at once. The part of a rectangle off the virtual screen reads black.
 #include <memory>
+#include <vector>
 
 #include "platform/Platform.h"
 #include "platform/win32/Win32Gdi.h"
@@ -18,6 +19,8 @@ class Win32Screen : public ScreenService {
   std::int32_t ScreenWidth() override;
   std::int32_t ScreenHeight() override;
   Point ScreenSize() override;
+  // Each monitor's rectangle (Win32Monitors.cpp).
+  std::vector<Rect> Monitors() override;
   bool CaptureScreenInto(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                          DibImagePtr& into) override;
 

@@ -1,9 +1,13 @@
 #include "platform/win32/Win32Windows.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/WideText.h"
 #include "platform/win32/VirtualScreen.h"
+#include "platform/win32/Win32Compositor.h"
+#include "platform/win32/Win32Gdi.h"
 #include "platform/win32/Win32Handle.h"
 
 namespace kelvora::win32 {
@@ -19,6 +23,36 @@ BOOL CALLBACK Collect(HWND window, LPARAM list) {
 HWND Live(WindowId id) {
   const HWND h = ToHwnd(id);
   return h && IsWindow(h) ? h : nullptr;
+}
+
+// Layered and transparent to the mouse: clicks and WindowFromPoint go through it.
+bool ClickThrough(HWND top) {
+  const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(top, GWL_EXSTYLE));
+  return (exStyle & (WS_EX_LAYERED | WS_EX_TRANSPARENT)) == (WS_EX_LAYERED | WS_EX_TRANSPARENT);
+}
+
+// Whether the point (Windows' coordinates) lies in the window's rectangle and, where it has
+// one, its window region (a skinned window's shape).
+bool HoldsPoint(HWND window, POINT at) {
+  RECT r;
+  if (!GetWindowRect(window, &r) || !PtInRect(&r, at)) return false;
+  const GdiObject<HRGN> region(CreateRectRgn(0, 0, 0, 0));
+  if (!region.Get() || GetWindowRgn(window, region.Get()) == ERROR) return true;
+  return PtInRegion(region.Get(), at.x - r.left, at.y - r.top) != FALSE;
+}
+
+// The front-most top-level window that shows at the point and takes the mouse there; nullptr
+// over no window.
+HWND TopLevelAt(POINT at) {
+  std::vector<WindowId> tops;
+  EnumWindows(Collect, reinterpret_cast<LPARAM>(&tops));
+  for (WindowId id : tops) {
+    const HWND h = Live(id);
+    if (h && IsWindowVisible(h) && !IsIconic(h) && !ClickThrough(h) && !IsCloaked(h) &&
+        HoldsPoint(h, at))
+      return h;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -41,7 +75,8 @@ bool Win32Windows::Exists(WindowId w) {
 
 bool Win32Windows::IsVisible(WindowId w) {
   const HWND h = Live(w);
-  return h && IsWindowVisible(h);
+  // The compositor cloaks top-level windows only; their children go with them.
+  return h && IsWindowVisible(h) && !IsCloaked(GetAncestor(h, GA_ROOT));
 }
 
 bool Win32Windows::IsMinimised(WindowId w) {
@@ -90,6 +125,27 @@ bool Win32Windows::GetRect(WindowId w, Rect& rect) {
   return true;
 }
 
+bool Win32Windows::VisibleFrame(WindowId w, Rect& frame) {
+  Rect outer;
+  if (!GetRect(w, outer)) return false;
+  frame = outer;
+  RECT r;
+  if (!ExtendedFrame(ToHwnd(w), r)) return true;
+  // Both in physical pixels (the process is per-monitor aware). Never more than the rectangle.
+  const VirtualScreen screen = CurrentVirtualScreen();
+  const Rect shown{std::max(outer.left, std::int32_t(r.left - screen.left)),
+                   std::max(outer.top, std::int32_t(r.top - screen.top)),
+                   std::min(outer.right, std::int32_t(r.right - screen.left)),
+                   std::min(outer.bottom, std::int32_t(r.bottom - screen.top))};
+  if (shown.right > shown.left && shown.bottom > shown.top) frame = shown;
+  return true;
+}
+
+bool Win32Windows::IsClickThrough(WindowId w) {
+  const HWND h = Live(w);
+  return h && ClickThrough(GetAncestor(h, GA_ROOT));
+}
+
 WindowId Win32Windows::Parent(WindowId w) {
   const HWND h = Live(w);
   if (!h) return kNoWindow;
@@ -102,6 +158,12 @@ WindowId Win32Windows::WindowAtPoint(Point p) {
   const VirtualScreen screen = CurrentVirtualScreen();
   const POINT at{p.x + screen.left, p.y + screen.top};
   HWND h = WindowFromPoint(at);
+  // Windows may hit a window the compositor cloaks, which shows nothing and takes no click
+  // there; the window that shows at the point is then the one under the point.
+  if (h && h != GetDesktopWindow()) {
+    const HWND top = GetAncestor(h, GA_ROOT);
+    if (IsCloaked(top) || ClickThrough(top)) h = TopLevelAt(at);
+  }
   if (!h || h == GetDesktopWindow()) return kNoWindow;
   // WindowFromPoint stops at a window that says it is transparent there (a static control) or
   // at a disabled one; go down to the deepest visible child that holds the point.

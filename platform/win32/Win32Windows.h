@@ -1,7 +1,8 @@
 #pragma once
 // Window queries on Windows' desktop: the top-level windows front to back (EnumWindows gives
-// the Z order), descendants depth first, state, type, UTF-8 title and class, outer rectangle,
-// parent, the deepest visible window under a point, the foreground window and activation.
+// the Z order), descendants depth first, state (the compositor's cloaking included), type,
+// UTF-8 title and class, outer rectangle and visible frame, click-through overlays, parent, the
+// deepest visible window under a point, the foreground window and activation.
 // A WindowId is the HWND's value.
 #include <windows.h>
 
@@ -24,6 +25,7 @@ class Win32Windows : public WindowService {
   std::vector<WindowId> TopLevelWindows() override;
   std::vector<WindowId> Descendants(WindowId parent) override;
   bool Exists(WindowId w) override;
+  // IsWindowVisible, and neither it nor its top-level window cloaked by the compositor.
   bool IsVisible(WindowId w) override;
   bool IsMinimised(WindowId w) override;
   // The windows the taskbar would show a button for: not a child, not the desktop or the
@@ -34,7 +36,15 @@ class Win32Windows : public WindowService {
   std::string Title(WindowId w) override;
   std::string ClassName(WindowId w) override;
   bool GetRect(WindowId w, Rect& rect) override;
+  // DWMWA_EXTENDED_FRAME_BOUNDS within the outer rectangle; the outer rectangle where the
+  // compositor does not tell (a child window, Wine).
+  bool VisibleFrame(WindowId w, Rect& frame) override;
+  // Its top-level window is layered and transparent to the mouse (WS_EX_LAYERED and
+  // WS_EX_TRANSPARENT), as game and graphics-driver overlays are.
+  bool IsClickThrough(WindowId w) override;
   WindowId Parent(WindowId w) override;
+  // WindowFromPoint, which passes over click-through windows; when it hits a cloaked one, the
+  // front-most top-level window that shows there instead; then down to the deepest child.
   WindowId WindowAtPoint(Point screen) override;
   WindowId Foreground() override;
   // SetForegroundWindow; when Windows' foreground rules refuse it (this process is not in

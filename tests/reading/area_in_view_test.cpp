@@ -1,6 +1,8 @@
-// CheckAreaInView on the simulated desktop (1920 x 1080): where a read part stops being whole in
-// view, pixel for pixel. Windows' rectangles are right and bottom exclusive; the read part is in
-// window coordinates with both corners included.
+// CheckAreaInView on the simulated desktop (1920 x 1080 unless a case has monitors of its own):
+// where a read part stops being whole in view, pixel for pixel. Windows' rectangles are right
+// and bottom exclusive; the read part is in window coordinates with both corners included.
+// Windows' invisible resize borders, cloaked windows and click-through overlays are modelled
+// here with the sim window's fields; the Win32 calls that tell them are thin (tests/win32).
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -20,8 +22,17 @@ struct Cover {
   bool own = false;  // one of Kelvora's own windows
   bool shown = true;
   bool minimised = false;
-  bool behind = false;  // sent behind the game window
+  bool behind = false;        // sent behind the game window
+  bool cloaked = false;       // hidden by the compositor (another virtual desktop)
+  bool clickThrough = false;  // a layered overlay the mouse goes through
+  SimBorders border{};        // invisible resize borders inside the rectangle
 };
+
+// Two monitors side by side, the second taller: below the first lies a part of the screen's
+// bounding box (3200 x 1440) that no monitor shows.
+const std::vector<Rect> kTwoMonitors{{0, 0, 1920, 1080}, {1920, 0, 3200, 1440}};
+// Windows' borders at 100 %: 7 px left, right and bottom.
+constexpr SimBorders kBorder{7, 0, 7, 7};
 
 enum class Twist {
   None,
@@ -40,6 +51,8 @@ struct Case {
   Twist twist = Twist::None;
   bool inView = true;
   ViewFault fault = ViewFault::None;
+  SimBorders gameBorder{};
+  std::vector<Rect> monitors{};  // none: one monitor, the screen
 };
 
 const Case kCases[] = {
@@ -89,6 +102,42 @@ const Case kCases[] = {
      .inView = false,
      .fault = ViewFault::CoveredByOwn},
     {.name = "OwnWindowBesideIt", .covers = {{.rect = {500, 150, 700, 350}, .own = true}}},
+    // Judged by the visible frames: a window's invisible border over the part covers nothing
+    // (Kelvora's own window flush beside the game, a snapped neighbour); one pixel of the
+    // visible frame over it does.
+    {.name = "OwnWindowsBorderOverIt",
+     .covers = {{.rect = {493, 150, 700, 357}, .own = true, .border = kBorder}}},
+    {.name = "OwnWindowsFrameOverTheLastColumn",
+     .covers = {{.rect = {492, 150, 700, 357}, .own = true, .border = kBorder}},
+     .inView = false,
+     .fault = ViewFault::CoveredByOwn},
+    {.name = "SnappedNeighboursBorderOverIt",
+     .covers = {{.rect = {-7, 0, 307, 1087}, .border = kBorder}}},
+    {.name = "SnappedNeighboursFrameOverTheFirstColumn",
+     .covers = {{.rect = {-7, 0, 308, 1087}, .border = kBorder}},
+     .inView = false,
+     .fault = ViewFault::Covered},
+    {.name = "NeighbourAboveWithItsBottomBorderOverIt",
+     .covers = {{.rect = {0, 0, 1000, 157}, .border = kBorder}}},
+    // Windows nobody sees: cloaked ones (another virtual desktop, a suspended store app's
+    // frame), and click-through overlays over a whole monitor (a game's, a graphics driver's).
+    {.name = "CloakedWindowOverIt", .covers = {{.rect = {0, 0, 1920, 1080}, .cloaked = true}}},
+    {.name = "CloakedOwnWindowOverIt",
+     .covers = {{.rect = {350, 200, 450, 300}, .own = true, .cloaked = true}}},
+    {.name = "ClickThroughOverlayOverTheScreen",
+     .covers = {{.rect = {0, 0, 1920, 1080}, .clickThrough = true}}},
+    {.name = "ClickThroughOverlayOverTheScreenAndOtherOverIt",
+     .covers = {{.rect = {0, 0, 1920, 1080}, .clickThrough = true}, {.rect = {450, 300, 600, 400}}},
+     .inView = false,
+     .fault = ViewFault::Covered},
+    {.name = "SmallClickThroughWindowOverIt",  // it may paint over what was read
+     .covers = {{.rect = {250, 100, 450, 300}, .clickThrough = true}},
+     .inView = false,
+     .fault = ViewFault::Covered},
+    {.name = "OverlayOverTheScreenThatTakesClicks",
+     .covers = {{.rect = {0, 0, 1920, 1080}}},
+     .inView = false,
+     .fault = ViewFault::Covered},
     // The part against the window's edges: its last column and row are the window's (799, 599);
     // the capture's extra column and row beyond them are not the window's.
     {.name = "PartEndsOnTheWindowsLastColumnAndRow", .part = {600, 400, 799, 599}},
@@ -120,6 +169,40 @@ const Case kCases[] = {
      .game = {100, -101, 900, 499},
      .inView = false,
      .fault = ViewFault::OffScreen},
+    // The game's own invisible borders show what lies behind it: a part reaching into them is
+    // not the game's (the window's right border starts at its column 793, the bottom at 593).
+    {.name = "PartEndsOnTheGamesVisibleFrame", .part = {600, 400, 792, 592}, .gameBorder = kBorder},
+    {.name = "PartInTheGamesRightBorder",
+     .part = {600, 400, 793, 592},
+     .inView = false,
+     .gameBorder = kBorder},
+    {.name = "PartInTheGamesBottomBorder",
+     .part = {600, 400, 792, 593},
+     .inView = false,
+     .gameBorder = kBorder},
+    // On the screen means on a monitor: the part in the gap below the smaller monitor is off it,
+    // though inside the screen's bounding box; across both monitors it is on it.
+    {.name = "PartOnTheTallerMonitorBelowTheOther",
+     .game = {2000, 1000, 2800, 1440},
+     .monitors = kTwoMonitors},
+    {.name = "PartAcrossBothMonitors", .game = {1700, 50, 2500, 650}, .monitors = kTwoMonitors},
+    {.name = "PartOnTheFirstMonitorsLastRow",
+     .game = {100, 780, 900, 1380},
+     .monitors = kTwoMonitors},
+    {.name = "PartOnePastTheFirstMonitorsLastRow",
+     .game = {100, 781, 900, 1381},
+     .inView = false,
+     .fault = ViewFault::OffScreen,
+     .monitors = kTwoMonitors},
+    {.name = "PartAcrossTheGapsCorner",
+     .game = {1620, 781, 2420, 1381},
+     .inView = false,
+     .fault = ViewFault::OffScreen,
+     .monitors = kTwoMonitors},
+    {.name = "ClickThroughOverlayOverTheOtherMonitor",
+     .game = {1700, 50, 2500, 650},
+     .covers = {{.rect = {1920, 0, 3200, 1440}, .clickThrough = true}},
+     .monitors = kTwoMonitors},
     // The window changed since the look: nothing the user can mend is named.
     {.name = "WindowMoved", .twist = Twist::Moved, .inView = false},
     {.name = "WindowResized", .twist = Twist::Resized, .inView = false},
@@ -138,7 +221,8 @@ class AreaInView : public ::testing::TestWithParam<Case> {};
 
 TEST_P(AreaInView, NamesWhatHidesThePart) {
   const Case& c = GetParam();
-  SimDesktop desk(1920, 1080);
+  SimDesktop desk(c.monitors.empty() ? 1920 : 3200, c.monitors.empty() ? 1080 : 1440);
+  desk.SetMonitors(c.monitors);
   ScopedPlatform platform(desk.AsPlatform());
   WindowId frame = kNoWindow;
   if (c.twist == Twist::InFrame) {
@@ -150,6 +234,7 @@ TEST_P(AreaInView, NamesWhatHidesThePart) {
   SimWindow game;
   game.title = "Marivo";
   game.rect = c.game;
+  game.invisibleBorder = c.gameBorder;
   game.parent = frame;
   const WindowId window = desk.AddWindow(std::move(game));
   for (const Cover& cover : c.covers) {
@@ -159,6 +244,9 @@ TEST_P(AreaInView, NamesWhatHidesThePart) {
     w.own = cover.own;
     w.visible = cover.shown;
     w.minimised = cover.minimised;
+    w.cloaked = cover.cloaked;
+    w.clickThrough = cover.clickThrough;
+    w.invisibleBorder = cover.border;
     const WindowId id = desk.AddWindow(std::move(w));
     if (cover.behind) desk.SendToBack(id);
   }

@@ -308,6 +308,37 @@ TEST_F(LockTest, ConfirmationFailsWhenTheOriginShowsAnotherWindow) {
   EXPECT_EQ(St().lockedGameWindow, a);
 }
 
+TEST_F(LockTest, WindowsNobodySeesAreNeitherTheGameNorInItsWay) {
+  const WindowId b = AddLarge({400, 200});
+  const WindowId a = AddLarge({100, 50});
+  // In front of both: a large frame on another virtual desktop, and an overlay over the whole
+  // screen that the mouse goes through (a graphics driver's).
+  SimWindow elsewhere;
+  elsewhere.title = "Settings";
+  elsewhere.className = "ApplicationFrameWindow";
+  elsewhere.rect = {0, 0, 1200, 900};
+  elsewhere.cloaked = true;
+  desk_.AddWindow(std::move(elsewhere));
+  SimWindow overlay;
+  overlay.title = "Overlay";
+  overlay.className = "overlay";
+  overlay.rect = {0, 0, 1920, 1080};
+  overlay.clickThrough = true;
+  desk_.AddWindow(std::move(overlay));
+  GameScreen gs;
+  ASSERT_TRUE(gs.FindGameArea());
+  EXPECT_EQ(gs.GameWindow(), a);
+  ASSERT_TRUE(gs.FindGameArea());  // the origin shows a through both
+  EXPECT_EQ(St().lockedGameWindow, a);
+  EXPECT_TRUE(gs.ReadScreenState().wholeInView);
+  // a moved to another virtual desktop: hidden, the lock goes as for a minimised window.
+  desk_.Find(a)->cloaked = true;
+  EXPECT_FALSE(gs.FindGameArea());
+  EXPECT_EQ(St().lockedGameWindow, kNoWindow);
+  EXPECT_TRUE(gs.FindGameArea());
+  EXPECT_EQ(gs.GameWindow(), b);
+}
+
 class ZoomTest : public AreaTest {
  protected:
   std::vector<std::pair<Key, bool>> Keys() {

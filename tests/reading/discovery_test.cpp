@@ -61,8 +61,10 @@ TEST_F(DiscoveryTest, TitleClassAndStateFilters) {
     EXPECT_EQ(Candidates().size(), c.candidate ? 1u : 0u) << c.title << " / " << c.cls;
     desk_.RemoveWindow(id);
   }
-  // Hidden, minimised, non-normal and own windows are never candidates.
-  for (int which = 0; which < 4; ++which) {
+  // Hidden, minimised, non-normal, own, cloaked (on another virtual desktop, a suspended store
+  // app's frame) and click-through windows (an overlay, which no click plays) are never
+  // candidates.
+  for (int which = 0; which < 6; ++which) {
     SimWindow w;
     w.title = "Game";
     w.className = "Chromium";
@@ -71,6 +73,8 @@ TEST_F(DiscoveryTest, TitleClassAndStateFilters) {
     w.minimised = which == 1;
     w.normalType = which != 2;
     w.own = which == 3;
+    w.cloaked = which == 4;
+    w.clickThrough = which == 5;
     const WindowId id = desk_.AddWindow(std::move(w));
     EXPECT_TRUE(Candidates().empty()) << which;
     desk_.RemoveWindow(id);

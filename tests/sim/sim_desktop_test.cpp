@@ -123,6 +123,49 @@ TEST(SimDesktopScreen, CaptureReadsBlackOutsideTheScreen) {
   EXPECT_FALSE(desk.CaptureScreen(5, 5, 4, 5));
 }
 
+// Windows' compositor in the sim: invisible borders show what lies behind but take the mouse, a
+// cloaked window neither shows nor takes it, a click-through overlay shows but lets the mouse
+// through, and what no monitor shows reads black.
+TEST(SimDesktopScreen, BordersCloakedWindowsOverlaysAndMonitors) {
+  SimDesktop desk(30, 20);
+  desk.SetMonitors({{0, 0, 20, 20}, {20, 0, 30, 10}});  // the gap: x 20..29, y 10..19
+  const WindowId back = desk.AddWindow(Win({0, 0, 30, 20}, kRed));
+  SimWindow bordered = Win({2, 2, 12, 12}, kGreen);
+  bordered.invisibleBorder = {2, 0, 2, 2};  // the frame: 4..9 x 2..9
+  const WindowId framed = desk.AddWindow(std::move(bordered));
+  SimWindow cloaked = Win({14, 2, 18, 6}, kBlue);
+  cloaked.cloaked = true;
+  const WindowId elsewhere = desk.AddWindow(std::move(cloaked));
+  SimWindow overlay = Win({14, 12, 18, 16}, kWhite);
+  overlay.clickThrough = true;
+  desk.AddWindow(std::move(overlay));
+  SimWindow empty;  // an overlay showing nothing
+  empty.rect = {0, 0, 30, 20};
+  empty.clickThrough = true;
+  desk.AddWindow(std::move(empty));
+
+  DibImagePtr screen = desk.ComposeScreen();
+  ASSERT_TRUE(screen);
+  const struct {
+    Point p;
+    std::uint32_t colour;
+    WindowId hit;
+  } cases[] = {
+      {{3, 5}, kRed, framed},   {{4, 5}, kGreen, framed}, {{9, 9}, kGreen, framed},
+      {{10, 5}, kRed, framed},  {{5, 10}, kRed, framed},  {{15, 3}, kRed, back},
+      {{15, 13}, kWhite, back}, {{25, 5}, kRed, back},    {{25, 15}, kBlack, back},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(At(*screen, c.p.x, c.p.y), c.colour) << c.p.x << "," << c.p.y;
+    EXPECT_EQ(desk.WindowAtPoint(c.p), c.hit) << c.p.x << "," << c.p.y;
+  }
+  Rect frame;
+  ASSERT_TRUE(desk.VisibleFrame(framed, frame));
+  EXPECT_EQ(frame, (Rect{4, 2, 10, 10}));
+  EXPECT_FALSE(desk.IsVisible(elsewhere));
+  EXPECT_EQ(desk.Monitors().size(), 2u);
+}
+
 TEST(SimDesktopScreen, PainterMayChangeTheDesktopWhilePainting) {
   SimDesktop desk(20, 10);
   SimWindow self;

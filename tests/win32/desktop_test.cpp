@@ -15,6 +15,7 @@
 #include "platform/win32/VirtualScreen.h"
 #include "platform/win32/Win32Desktop.h"
 #include "platform/win32/Win32Integrity.h"
+#include "screen/GameScreen.h"
 #include "tests/win32/TestWindow.h"
 
 namespace kelvora {
@@ -213,6 +214,89 @@ TEST_F(Win32DesktopTest, TreeParentsAndTheWindowUnderAPoint) {
   // A point where no window lies: the bare desktop.
   const Point size = Screen().ScreenSize();
   EXPECT_EQ(Windows().WindowAtPoint({size.x - 1, size.y - 1}), kNoWindow);
+}
+
+// What the compositor tells, as far as Wine answers: Wine cloaks nothing and has no invisible
+// borders, so the decisions on cloaked windows and frames smaller than the rectangle are shown
+// on the simulated desktop (tests/reading); here the calls must not break anything.
+TEST_F(Win32DesktopTest, VisibleFramesLieInsideTheRectangles) {
+  TestWindow resizable(
+      {.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE, .x = 150, .y = 120, .width = 300, .height = 220});
+  TestWindow popup({.x = 500, .y = 120});
+  TestWindow child({.style = WS_CHILD | WS_VISIBLE, .parent = popup.Hwnd(), .x = 10, .y = 10});
+  PumpUntil([] { return true; });
+  for (const TestWindow* w : {&resizable, &popup, &child}) {
+    Rect rect, frame;
+    ASSERT_TRUE(Windows().GetRect(w->Id(), rect));
+    ASSERT_TRUE(Windows().VisibleFrame(w->Id(), frame));
+    EXPECT_TRUE(frame.left >= rect.left && frame.top >= rect.top && frame.right <= rect.right &&
+                frame.bottom <= rect.bottom && frame.Width() > 0 && frame.Height() > 0)
+        << frame.left << "," << frame.top << "," << frame.right << "," << frame.bottom;
+    EXPECT_TRUE(Windows().IsVisible(w->Id()));  // shown and not cloaked
+  }
+  // The compositor tells no frame of a child window: its rectangle.
+  Rect rect, frame;
+  Windows().GetRect(child.Id(), rect);
+  Windows().VisibleFrame(child.Id(), frame);
+  EXPECT_EQ(frame, rect);
+  EXPECT_FALSE(Windows().VisibleFrame(kNoWindow, frame));
+}
+
+// A layered window transparent to the mouse (a game's or a graphics driver's overlay) over the
+// whole screen: told as click-through, passed over by the window under a point, and no cover of
+// a part read from the window behind it; a small plain window over the part still is.
+TEST_F(Win32DesktopTest, ClickThroughOverlaysAreSeenThrough) {
+  const ScopedPlatform platform(desktop_->AsPlatform());
+  const Point size = Screen().ScreenSize();
+  TestWindow game(
+      {.style = WS_POPUP | WS_VISIBLE, .x = 100, .y = 100, .width = 300, .height = 200});
+  TestWindow layered({.title = "Layered",
+                      .exStyle = WS_EX_LAYERED | WS_EX_TOPMOST,
+                      .x = 600,
+                      .y = 100,
+                      .width = 50,
+                      .height = 50});
+  TestWindow overlay({.title = "Overlay",
+                      .exStyle = WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOPMOST,
+                      .x = 0,
+                      .y = 0,
+                      .width = size.x,
+                      .height = size.y});
+  for (const TestWindow* w : {&layered, &overlay})
+    SetLayeredWindowAttributes(w->Hwnd(), 0, 96, LWA_ALPHA);
+  PumpUntil([] { return true; });
+  EXPECT_TRUE(Windows().IsClickThrough(overlay.Id()));
+  EXPECT_FALSE(Windows().IsClickThrough(layered.Id()));  // layered alone takes clicks
+  EXPECT_FALSE(Windows().IsClickThrough(game.Id()));
+  EXPECT_FALSE(Windows().IsClickThrough(kNoWindow));
+  const Point inGame = game.ClientOrigin();
+  EXPECT_EQ(Windows().WindowAtPoint({inGame.x + 20, inGame.y + 20}), game.Id());
+
+  Rect outer;
+  ASSERT_TRUE(Windows().GetRect(game.Id(), outer));
+  const Rect part{10, 10, 99, 99};
+  const AreaView view = CheckAreaInView(game.Id(), outer, part);
+  EXPECT_TRUE(view.inView);
+  TestWindow cover(
+      {.title = "Cover", .exStyle = WS_EX_TOPMOST, .x = 150, .y = 150, .width = 40, .height = 40});
+  PumpUntil([] { return true; });
+  // Every window here is this process's own, so the cover is named as Kelvora's.
+  EXPECT_EQ(CheckAreaInView(game.Id(), outer, part).fault, ViewFault::CoveredByOwn);
+}
+
+// The monitors lie on the screen, and the screen is their bounding box (one under Xvfb).
+TEST_F(Win32DesktopTest, MonitorsMakeTheScreen) {
+  const std::vector<Rect> monitors = Screen().Monitors();
+  ASSERT_FALSE(monitors.empty());
+  Rect box = monitors.front();
+  for (const Rect& m : monitors) {
+    EXPECT_GT(m.Width(), 0);
+    EXPECT_GT(m.Height(), 0);
+    box = {std::min(box.left, m.left), std::min(box.top, m.top), std::max(box.right, m.right),
+           std::max(box.bottom, m.bottom)};
+  }
+  const Point size = Screen().ScreenSize();
+  EXPECT_EQ(box, (Rect{0, 0, size.x, size.y}));
 }
 
 TEST_F(Win32DesktopTest, OwnWindowsAndTheRoot) {
@@ -431,10 +515,10 @@ TEST(Integrity, InputReachesTheSameLevelAndBelowOnly) {
     ProcessIntegrity own, other;
     bool reaches;
   } cases[] = {
-      {"medium to medium", medium, medium, true}, {"medium to low", medium, low, true},
-      {"medium to high", medium, high, false},    {"high to high", high, high, true},
-      {"high to system", high, system, false},    {"medium to denied", medium, denied, false},
-      {"high to denied", high, denied, true},     {"medium to unknown", medium, unknown, true},
+      {"medium to medium", medium, medium, true},  {"medium to low", medium, low, true},
+      {"medium to high", medium, high, false},     {"high to high", high, high, true},
+      {"high to system", high, system, false},     {"medium to denied", medium, denied, false},
+      {"high to denied", high, denied, true},      {"medium to unknown", medium, unknown, true},
       {"unknown to high", unknown, high, true},
   };
   for (const auto& c : cases) EXPECT_EQ(win32::InputReaches(c.own, c.other), c.reaches) << c.name;
