@@ -23,7 +23,7 @@ class GameAccessImpl : public GameAccess {
   bool FindGameArea() override { return screen_.FindGameArea(); }
   bool IsGameInForeground() override { return screen_.IsGameInForeground(); }
   bool ActivateGame() override { return screen_.ActivateGame(); }
-  bool ZoomResetPending() override { return TheScreenState().zoomResetPending; }
+  bool ZoomResetPending() override { return TheScreenState().zoom.ResetPending(); }
   bool AnchorInLeftThird() override { return TheScreenState().anchorInLeftThird; }
 
   GameReading ReadScreenState() override {

@@ -18,16 +18,7 @@ namespace kelvora {
 
 namespace {
 
-constexpr std::uint32_t kZoomSettleMs = 3000;
 constexpr std::int32_t kSweepPhases = 6;  // the unlocked search's parts of the window
-// How long the page is given to redraw at the reset zoom before its scale is trusted; each
-// time the reset is sent again, as long again once more (a browser that took the keys late
-// once may do so again).
-constexpr std::uint32_t kZoomRedrawMs = 1000;
-// How long the page is given after the zoom keys to be found settled (a sweep of the window
-// and a slow redraw), and how often they are sent again when it is not.
-constexpr std::uint32_t kZoomCheckMs = 6000;
-constexpr std::int32_t kZoomRetries = 2;
 constexpr std::uint32_t kDark = Rgb(33, 33, 33);
 constexpr std::uint32_t kBlack = Rgb(0, 0, 0);
 constexpr std::uint32_t kOrange = Rgb(255, 150, 0);
@@ -44,19 +35,6 @@ constexpr const char* kX11BrowserClasses[] = {
     "Chromium", "Google-chrome",  "chromium-browser", "firefox",
     "Firefox",  "Microsoft-edge", "Brave-browser",    "Vivaldi",
 };
-
-// One line on the standard error: which window was taken for the game and the zoom keys sent
-// to it, so a player (or a test) can tell why a page was or was not brought to its natural
-// size. A few lines per game window, none while it is read.
-void LogZoom(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void LogZoom(const char* format, ...) {
-  char line[256];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(line, sizeof line, format, args);
-  va_end(args);
-  std::fprintf(stderr, "kelvora: %s\n", line);
-}
 
 }  // namespace
 
@@ -117,84 +95,42 @@ bool GameScreen::SearchAnchor(std::span<const AnchorTemplate> anchors, const Rec
   return false;
 }
 
-void GameScreen::ResetZoomIfDue() {
-  ScreenState& st = TheScreenState();
-  Platform& pf = ThePlatform();
-  if (!st.zoomResetPending || !pf.windows || pf.windows->Foreground() != gameWindow_) return;
-  if (pf.clock->TickCount() - st.settleStart < kZoomSettleMs) return;
-  st.zoomResetPending = false;
-  st.zoomResetAt = pf.clock->TickCount();
-  if (!IsBrowserFrame(gameWindow_) || !pf.input) return;
-  st.zoomCheck = true;
-  st.zoomKeysAt = st.zoomResetAt;
-  LogZoom("%u: zoom: Control+0 sent to game window 0x%lx", st.zoomResetAt,
-          static_cast<unsigned long>(gameWindow_));
-  // The browsers' reset-zoom shortcut, Control+0, as four separate key events.
-  pf.input->SendKey(Key::Control, true);
-  pf.input->SendKey(Key::Zero, true);
-  pf.input->SendKey(Key::Zero, false);
-  pf.input->SendKey(Key::Control, false);
-}
-
 int GameScreen::ZoomOutPressesFor(const PageScale& page) {
   WindowService* ws = ThePlatform().windows;
   return ws ? ZoomOutPresses(BrowserKindOfClass(ws->ClassName(gameWindow_)), page.scale) : 0;
 }
 
-bool GameScreen::UndoPageScaleIfDue(const PageScale& page) {
-  ScreenState& st = TheScreenState();
+bool GameScreen::SendZoomKeysDue(bool newWindow, bool found, const PageScale& page) {
   Platform& pf = ThePlatform();
-  if (!st.zoomOutPending || st.zoomResetPending || !pf.windows || !pf.input ||
-      pf.windows->Foreground() != gameWindow_)
-    return false;
-  const auto redrawMs = static_cast<std::uint32_t>(kZoomRedrawMs * (1 + st.zoomRetries));
-  if (pf.clock->TickCount() - st.zoomResetAt < redrawMs) return false;
-  st.zoomOutPending = false;
-  if (!IsBrowserFrame(gameWindow_)) return false;
-  const int presses = ZoomOutPressesFor(page);
+  ZoomLook look;
+  look.now = pf.clock->TickCount();
+  look.newWindow = newWindow;
+  look.inFront = pf.windows && pf.windows->Foreground() == gameWindow_;
+  look.found = found;
+  look.page = page;
+  look.presses = found && page.Scaled() ? ZoomOutPressesFor(page) : 0;
+  look.takesKeys = [this, &pf] { return pf.input && IsBrowserFrame(gameWindow_); };
+  const ZoomKeys keys = TheScreenState().zoom.Next(look);
+  if (keys.reset) {
+    LogZoom("%u: zoom: Control+0 sent to game window 0x%lx", look.now,
+            static_cast<unsigned long>(gameWindow_));
+    // The browsers' reset-zoom shortcut, Control+0, as four separate key events.
+    pf.input->SendKey(Key::Control, true);
+    pf.input->SendKey(Key::Zero, true);
+    pf.input->SendKey(Key::Zero, false);
+    pf.input->SendKey(Key::Control, false);
+  }
   // The browsers' zoom-out shortcut, Control+minus, each press as four separate key events.
-  for (int i = 0; i < presses; ++i) {
+  for (int i = 0; i < keys.steps; ++i) {
     pf.input->SendKey(Key::Control, true);
     pf.input->SendKey(Key::Minus, true);
     pf.input->SendKey(Key::Minus, false);
     pf.input->SendKey(Key::Control, false);
   }
-  if (presses > 0) {
-    st.zoomCheck = true;
-    st.zoomKeysAt = pf.clock->TickCount();
-    LogZoom("%u: zoom: page found drawn at %.4f; Control+minus sent %d times", st.zoomKeysAt,
-            page.scale, presses);
-  }
-  return presses > 0;
-}
-
-void GameScreen::CheckZoomKeysTook(bool found, const PageScale& page) {
-  ScreenState& st = TheScreenState();
-  Platform& pf = ThePlatform();
-  if (found && !st.zoomPageSeen)
-    LogZoom("%u: page found in the game window, drawn at %.4f", pf.clock->TickCount(), page.scale);
-  if (found) st.zoomPageSeen = true;
-  if (!st.zoomCheck) return;
-  // Settled: nothing left for the steps to undo. A scale they could undo is one measured before
-  // the keys took, or after only some of them did; a page still zoomed (80 % on a screen at
-  // 150 %) after the reset has not taken the reset yet.
-  if (found &&
-      (!page.Scaled() || (ZoomOutPressesFor(page) == 0 && page.scale != kZoomedPageScale))) {
-    st.zoomCheck = false;
-    return;
-  }
-  if (pf.clock->TickCount() - st.zoomKeysAt < kZoomCheckMs) return;
-  st.zoomCheck = false;
-  const bool again = st.zoomPageSeen && st.zoomRetries < kZoomRetries;
-  LogZoom("%u: zoom: page %s %.4f %u ms after the zoom keys; %s", pf.clock->TickCount(),
-          found ? "found drawn at" : "not found, last drawn at", page.scale, kZoomCheckMs,
-          again ? "reset and steps sent again" : "no more keys sent");
-  if (!again) return;
-  ++st.zoomRetries;
-  // The window was chosen long ago: the reset is due as soon as it is in front, the steps a
-  // redraw later, from whatever zoom the lost or half-taken keys left.
-  st.zoomResetPending = true;
-  st.zoomOutPending = true;
+  if (keys.steps > 0)
+    LogZoom("%u: zoom: page found drawn at %.4f; Control+minus sent %d times", look.now, page.scale,
+            keys.steps);
+  return keys.steps > 0;
 }
 
 bool GameScreen::FindGameArea() {
@@ -229,22 +165,10 @@ bool GameScreen::FindGameArea() {
     st.lastPageMisses = 0;
   }
   st.previousRect = r;
-  const std::uint32_t now = ThePlatform().clock->TickCount();
-  if (!st.settleStarted) {
-    st.settleStarted = true;
-    st.settleStart = now;
-  }
-  if (newWindow) {
-    LogZoom("%u: game window 0x%lx (%s) chosen", now, static_cast<unsigned long>(gameWindow_),
+  if (newWindow)
+    LogZoom("%u: game window 0x%lx (%s) chosen", ThePlatform().clock->TickCount(),
+            static_cast<unsigned long>(gameWindow_),
             ThePlatform().windows->ClassName(gameWindow_).c_str());
-    st.zoomResetPending = true;
-    st.zoomOutPending = true;
-    st.zoomCheck = false;
-    st.zoomRetries = 0;
-    st.zoomPageSeen = false;
-    st.settleStart = now;
-  }
-  ResetZoomIfDue();
   st.previousWindow = gameWindow_;
   st.previousProcess = process;
 
@@ -277,6 +201,7 @@ bool GameScreen::FindGameArea() {
     // Not in this part at that scale: the next part is searched at it too, until a whole sweep
     // of the window has been in vain; then the page is sought afresh, at any scale.
     if (++st.lastPageMisses >= kSweepPhases) st.lastPage = {};
+    SendZoomKeysDue(newWindow, false, cap.page);
     origin_ = {};
     return false;
   }
@@ -290,13 +215,13 @@ bool GameScreen::FindGameArea() {
     capture(nullptr);
     found = SearchKinds(SearchPhaseRect(7, 0, 0, scaledMatch));
   }
-  // A page found scaled in a browser whose zoom can undo the scale is stepped down to its
-  // natural size; the search starts again on the redrawn page.
-  if (found && cap.page.Scaled() && UndoPageScaleIfDue(cap.page)) {
+  // The zoom keys due after this look: the reset of a new window, or the steps that bring a
+  // page found scaled in a browser whose zoom can undo the scale down to its natural size; the
+  // search starts again on the redrawn page.
+  if (SendZoomKeysDue(newWindow, found, cap.page)) {
     found = false;
     cap.page = st.lastPage = PageScale{};  // drawn at its natural size from now on
   }
-  CheckZoomKeysTook(found, cap.page);
   if (!found) {
     origin_ = {};
     st.areaLocked = false;

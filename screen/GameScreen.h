@@ -17,6 +17,7 @@
 #include "screen/ScreenReading.h"
 #include "screen/ScreenTypes.h"
 #include "screen/TextRecog.h"
+#include "screen/ZoomCourse.h"
 
 namespace kelvora {
 
@@ -27,15 +28,7 @@ struct ScreenState {
   bool areaLocked = false;                // the last FindGameArea located the area
   std::int32_t searchPhase = 0;           // 1..7, the part of the window searched last
   Point lastAnchorPoint;                  // last match point of any anchor template
-  bool zoomResetPending = false;          // a new game window waits for its zoom reset
-  bool zoomOutPending = false;            // ... and for the zoom steps that undo a page scale
-  std::uint32_t zoomResetAt = 0;          // tick count when the reset was due and done
-  bool zoomCheck = false;                 // zoom keys were sent; the page must come out settled
-  std::uint32_t zoomKeysAt = 0;           // tick count when they were last sent
-  std::int32_t zoomRetries = 0;           // resets and steps sent again for this window
-  bool zoomPageSeen = false;              // the page was found, at any scale, in this window
-  std::uint32_t settleStart = 0;          // tick count when the current window was chosen
-  bool settleStarted = false;             // settleStart has been taken
+  ZoomCourse zoom;                        // the zoom keys for the game window
   WindowId previousWindow = kNoWindow;    // game window of the previous FindGameArea
   std::uint32_t previousProcess = 0;      // ... and the process that made it (0: not told)
   Rect previousRect;                      // its outer rectangle then
@@ -174,21 +167,12 @@ class GameScreen {
   // Searches the anchors of every kind in turn inside area; the first found sets the origin,
   // the element rectangles and the screen kind.
   bool SearchKinds(const Rect& area);
-  void ResetZoomIfDue();
-  // Once per newly chosen browser window, a while after its zoom reset and while it is in
-  // front: when the browser has a zoom step that draws the page found at page.scale at its
-  // natural size, steps down to it with the zoom-out keystroke. True when keys were sent (the
-  // page is being redrawn).
-  bool UndoPageScaleIfDue(const PageScale& page);
   // The zoom-out presses that bring page, drawn in the game window's browser, to its natural
   // size (0: none does).
   int ZoomOutPressesFor(const PageScale& page);
-  // After the zoom keys (the reset, the steps) the page must be found settled: at its natural
-  // size, or at a scale no zoom step undoes. When it has not been within a while, though it
-  // was seen in this window, the reset and the steps are due again, a few times at most per
-  // window: the keys went to another window (the player clicked one as they were sent), or a
-  // browser busy starting took them late, after its page had been measured at the old zoom.
-  void CheckZoomKeysTook(bool found, const PageScale& page);
+  // Tells the zoom's course what this look saw and sends the keys it asks for. True when zoom-out
+  // steps were sent: the page is being redrawn.
+  bool SendZoomKeysDue(bool newWindow, bool found, const PageScale& page);
   char DetectElement(int element);
   char DetectPlayAgain();
   void FindPickSpots(const Rect& area);

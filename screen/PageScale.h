@@ -41,7 +41,7 @@ struct PageScale {
 
 // A page left at 80 % on a screen at 150 %: drawn at a scale no screen has at 100 %, which the
 // anchor alone cannot tell from 1.25.
-inline constexpr double kZoomedPageScale = 1.5 * 0.8;
+inline constexpr double kZoomedPageScale = 1.2;
 // The scales a page may be drawn at, besides 1: the screen's scales, then the zoomed page's.
 inline constexpr double kPageScales[] = {1.25, 1.5, 1.75, 2.0, kZoomedPageScale};
 

@@ -358,7 +358,7 @@ TEST_F(ZoomTest, BrowserFrameGetsControlZeroOnceAfterThreeSeconds) {
   const WindowId w = AddGameWindow(Plain(1000, 800), {0, 0}, "Chromium", "Marivo - Chromium");
   GameScreen gs;
   gs.FindGameArea();
-  EXPECT_TRUE(St().zoomResetPending);
+  EXPECT_TRUE(St().zoom.ResetPending());
   desk_.Advance(2999);
   gs.FindGameArea();
   EXPECT_TRUE(Keys().empty());
@@ -366,7 +366,7 @@ TEST_F(ZoomTest, BrowserFrameGetsControlZeroOnceAfterThreeSeconds) {
   gs.FindGameArea();
   EXPECT_EQ(Keys(), kReset);
   for (const SimInputEvent& e : desk_.InputLog()) EXPECT_EQ(e.target, w);
-  EXPECT_FALSE(St().zoomResetPending);
+  EXPECT_FALSE(St().zoom.ResetPending());
   desk_.Advance(10000);
   gs.FindGameArea();
   EXPECT_EQ(Keys().size(), 4u);
@@ -426,7 +426,7 @@ TEST_F(ZoomTest, EveryNewlyChosenWindowGetsItsOwnReset) {
   const WindowId b = AddGameWindow(Plain(1000, 800), {10, 10}, "Chromium", "B");
   gs.FindGameArea();
   EXPECT_EQ(gs.GameWindow(), b);
-  EXPECT_TRUE(St().zoomResetPending);
+  EXPECT_TRUE(St().zoom.ResetPending());
   desk_.Advance(3000);
   gs.FindGameArea();
   EXPECT_EQ(Keys().size(), 8u);

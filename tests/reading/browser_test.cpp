@@ -91,7 +91,7 @@ TEST(ReadingBrowser, ZoomedPageIsResetAndReadExactly) {
   ASSERT_TRUE(SearchUntilFound(gs, 30s));
   EXPECT_EQ(gs.GameWindow(), browser);
   EXPECT_EQ(keys, kZoomReset);
-  EXPECT_FALSE(TheScreenState().zoomResetPending);
+  EXPECT_FALSE(TheScreenState().zoom.ResetPending());
 
   const TableTruth truth = TruthOf(port);
   ASSERT_TRUE(truth.ok);

@@ -1,0 +1,88 @@
+#pragma once
+// The course of the zoom keys for one game window: the reset (Control+0) once a newly chosen
+// window has settled and is in front, the zoom-out steps (Control+minus) that bring a page
+// found drawn at a scale back to its natural size where the browser has a zoom level for it,
+// the check that the page then comes out settled, and the few times both are sent again when
+// it does not. Each look at the game window tells it what the look saw; it answers with the keys
+// to send now and sends nothing itself.
+#include <cstdint>
+#include <functional>
+
+#include "screen/PageScale.h"
+
+namespace kelvora {
+
+// What one look at the game window saw, as far as its zoom goes.
+struct ZoomLook {
+  std::uint32_t now = 0;   // tick count
+  bool newWindow = false;  // a newly chosen game window
+  bool inFront = false;    // the game window is the foreground window
+  bool found = false;      // the page was found in this look
+  PageScale page;          // ... drawn at this scale
+  int presses = 0;         // the zoom-out presses that undo page.scale in the window's browser
+  // Whether keys reach a page in the window (a browser's frame, and input to send them);
+  // asked only when keys are due.
+  std::function<bool()> takesKeys;
+};
+
+// The keys to send now: the reset first, then `steps` zoom-out presses.
+struct ZoomKeys {
+  bool reset = false;
+  int steps = 0;
+  bool operator==(const ZoomKeys&) const = default;
+};
+
+// Where the course of a window stands.
+enum class ZoomState {
+  ResetDue,   // the reset waits for the window to settle and come to the front
+  ResetSent,  // the reset was sent; the page must come out settled
+  StepsDue,   // the reset is done with; the steps wait for a page found drawn at a scale
+  StepsSent,  // steps were sent; the page must come out settled
+  Settled,    // nothing left to send unless the page is found scaled
+  GivenUp,    // the keys were sent again as often as they are; none more for this window
+};
+
+// One line on the standard error ("kelvora: ..."): which window was taken for the game and the
+// zoom keys sent to it, so a player (or a test) can tell why a page was or was not brought to
+// its natural size. A few lines per game window, none while it is read.
+void LogZoom(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+class ZoomCourse {
+ public:
+  // How long a newly chosen window is left before its zoom is reset.
+  static constexpr std::uint32_t kSettleMs = 3000;
+  // How long the page is given to redraw at the reset zoom before its scale is trusted; each
+  // time the reset is sent again, as long again once more (a browser that took the keys late
+  // once may do so again).
+  static constexpr std::uint32_t kRedrawMs = 1000;
+  // How long the page is given after the keys to be found settled (a sweep of the window and a
+  // slow redraw), and how often they are sent again when it is not.
+  static constexpr std::uint32_t kCheckMs = 6000;
+  static constexpr int kRetries = 2;
+
+  // The keys to send after this look. When it says steps, the page is being redrawn: the look
+  // found nothing that may be read.
+  ZoomKeys Next(const ZoomLook& look);
+
+  ZoomState State() const;
+  // The reset waits (the status line says the game area is being searched for in lower case).
+  bool ResetPending() const { return resetDue_; }
+  int Retries() const { return retries_; }
+
+ private:
+  void Check(const ZoomLook& look, bool found);
+
+  bool started_ = false;
+  bool resetDue_ = false;
+  bool stepsDue_ = false;
+  bool checking_ = false;  // keys were sent; the page must come out settled
+  bool pageSeen_ = false;  // the page was found, at any scale, in this window
+  bool givenUp_ = false;
+  int retries_ = 0;             // resets and steps sent again for this window
+  bool stepsSent_ = false;      // the last keys sent were steps
+  std::uint32_t chosenAt_ = 0;  // when the window was chosen
+  std::uint32_t resetAt_ = 0;   // when the reset was due and done
+  std::uint32_t keysAt_ = 0;    // when keys were last sent
+};
+
+}  // namespace kelvora

@@ -1,0 +1,130 @@
+// The zoom keys' course for one game window, look by look: what each look saw (the time, the
+// window new or in front, the page found and at which scale), the keys due after it and where
+// the course then stands.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "screen/ZoomCourse.h"
+
+namespace kelvora {
+namespace {
+
+struct Step {
+  std::uint32_t at;
+  bool newWindow, inFront;
+  double found;  // the scale the page was found at; 0: not found
+  int presses;   // the steps that undo that scale in the browser
+  ZoomKeys keys;
+  ZoomState then;
+};
+
+struct Course {
+  const char* name;
+  bool browser;
+  std::vector<Step> steps;
+};
+
+constexpr ZoomKeys kNone{}, kReset{true, 0};
+constexpr ZoomKeys Steps(int n) {
+  return {false, n};
+}
+using S = ZoomState;
+
+TEST(ZoomCourse, EveryCourseSendsTheKeysDueAndNoMore) {
+  const Course courses[] = {
+      {"a Chromium page on a screen at 2: reset after 3 s, then stepped down to 50 %",
+       true,
+       {{0, true, true, 0, 0, kNone, S::ResetDue},
+        {2999, false, true, 2.0, 5, kNone, S::ResetDue},
+        {3000, false, true, 2.0, 5, kReset, S::ResetSent},
+        {3999, false, true, 2.0, 5, kNone, S::ResetSent},  // still redrawing at the reset zoom
+        {4000, false, true, 2.0, 5, Steps(5), S::StepsSent},
+        {4250, false, true, 1.0, 0, kNone, S::Settled},
+        {30000, false, true, 1.0, 0, kNone, S::Settled}}},
+      {"the reset waits for the window in front, the steps too",
+       true,
+       {{0, true, false, 0, 0, kNone, S::ResetDue},
+        {5000, false, false, 2.0, 5, kNone, S::ResetDue},
+        {5250, false, true, 2.0, 5, kReset, S::ResetSent},
+        {7000, false, false, 2.0, 5, kNone, S::ResetSent},
+        {7250, false, true, 2.0, 5, Steps(5), S::StepsSent}}},
+      {"a window that is no browser's gets nothing",
+       false,
+       {{0, true, true, 0, 0, kNone, S::ResetDue},
+        {3000, false, true, 2.0, 5, kNone, S::StepsDue},
+        {4000, false, true, 2.0, 5, kNone, S::Settled},
+        {20000, false, true, 2.0, 5, kNone, S::Settled}}},
+      {"a page already natural, or at a scale no step undoes, is settled after the reset",
+       true,
+       {{0, true, true, 0, 0, kNone, S::ResetDue},
+        {3000, false, true, 1.0, 0, kReset, S::StepsDue},
+        {4000, false, true, 1.75, 0, kNone, S::Settled},
+        {20000, false, true, 1.75, 0, kNone, S::Settled}}},
+      {"steps that never take: sent again twice, each measured a second later, then no more",
+       true,
+       {{0, true, true, 0, 0, kNone, S::ResetDue},
+        {3000, false, true, 2.0, 5, kReset, S::ResetSent},
+        {4000, false, true, 2.0, 5, Steps(5), S::StepsSent},
+        {9999, false, true, 2.0, 5, kNone, S::StepsSent},
+        {10000, false, true, 2.0, 5, kNone, S::ResetDue},
+        {10250, false, true, 2.0, 5, kReset, S::ResetSent},
+        {12249, false, true, 2.0, 5, kNone, S::ResetSent},
+        {12250, false, true, 2.0, 5, Steps(5), S::StepsSent},
+        {18250, false, true, 2.0, 5, kNone, S::ResetDue},
+        {18500, false, true, 2.0, 5, kReset, S::ResetSent},
+        {21500, false, true, 2.0, 5, Steps(5), S::StepsSent},
+        {27500, false, true, 2.0, 5, kNone, S::GivenUp},
+        {60000, false, true, 2.0, 5, kNone, S::GivenUp}}},
+      {"a page never seen in the window gets the reset once",
+       true,
+       {{0, true, true, 0, 0, kNone, S::ResetDue},
+        {3000, false, true, 0, 0, kReset, S::ResetSent},
+        {9000, false, true, 0, 0, kNone, S::GivenUp},
+        {30000, false, true, 0, 0, kNone, S::GivenUp}}},
+      {"a page still zoomed to 80 % on a screen at 150 % has not taken the reset",
+       true,
+       {{0, true, true, 0, 0, kNone, S::ResetDue},
+        {3000, false, true, kZoomedPageScale, 0, kReset, S::ResetSent},
+        {4000, false, true, kZoomedPageScale, 0, kNone, S::ResetSent},
+        {9000, false, true, kZoomedPageScale, 0, kNone, S::ResetDue},
+        {9250, false, true, 1.5, 4, kReset, S::ResetSent},
+        {11250, false, true, 1.5, 4, Steps(4), S::StepsSent},
+        {11500, false, true, 1.0, 0, kNone, S::Settled}}},
+      {"a new window starts the course again, retries and all",
+       true,
+       {{0, true, true, 0, 0, kNone, S::ResetDue},
+        {3000, false, true, 0, 0, kReset, S::ResetSent},
+        {9000, false, true, 0, 0, kNone, S::GivenUp},
+        {9250, true, true, 0, 0, kNone, S::ResetDue},
+        {12250, false, true, 2.0, 5, kReset, S::ResetSent}}},
+  };
+  for (const Course& c : courses) {
+    SCOPED_TRACE(c.name);
+    ZoomCourse course;
+    int asked = 0;
+    for (const Step& s : c.steps) {
+      SCOPED_TRACE("at " + std::to_string(s.at));
+      ZoomLook look;
+      look.now = s.at;
+      look.newWindow = s.newWindow;
+      look.inFront = s.inFront;
+      look.found = s.found > 0;
+      if (look.found) look.page.scale = s.found;
+      look.presses = s.presses;
+      look.takesKeys = [&] {
+        ++asked;
+        return c.browser;
+      };
+      EXPECT_EQ(course.Next(look), s.keys);
+      EXPECT_EQ(course.State(), s.then);
+      EXPECT_EQ(course.ResetPending(), s.then == S::ResetDue);
+    }
+    // Whether keys reach a page is asked only when keys are due: a handful of times per course.
+    EXPECT_LE(asked, 8);
+  }
+}
+
+}  // namespace
+}  // namespace kelvora
