@@ -263,8 +263,10 @@ TEST_P(BrowserZoomTest, StepsDownOnceWhereAZoomLevelUndoesTheScale) {
   std::vector<std::pair<Key, bool>> want;
   if (!c.browser->levelsDown.empty()) want = ResetAndSteps(c.presses);
   EXPECT_EQ(Keys(), want);
-  // Once per window: reading on sends nothing more.
-  for (int i = 0; i < 12; ++i, desk_.Advance(250)) reading = gs.ReadScreenState();
+  // Once per window: reading on sends nothing more, also past the checks of the keys (6 s after
+  // them, each retry a redraw later): a page read at a scale no step undoes is settled, and a
+  // second Control+0 would undo the zoom the player set.
+  for (int i = 0; i < 80; ++i, desk_.Advance(250)) reading = gs.ReadScreenState();
   EXPECT_TRUE(gs.IsGameAreaFound());
   EXPECT_EQ(TheCaptureState().page.scale, c.readScale);
   EXPECT_EQ(Keys(), want);
