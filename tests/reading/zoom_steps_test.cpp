@@ -320,6 +320,17 @@ TEST_F(ZoomFixture, StepsAgainWhenTheZoomOutKeysWentElsewhere) {
       ScreenReading reading;
       for (int i = 0; i < 160 && Keys().size() < 24u * c.resets; ++i, desk_.Advance(250))
         reading = gs.ReadScreenState();
+      // The page the last presses took to its natural size is found there within a sweep of
+      // the window (six reads), not first sought for a sweep at the scale it had.
+      int reads = 0;
+      while (reads < 12 && !(gs.IsGameAreaFound() && TheCaptureState().page.scale == 1.0)) {
+        reading = gs.ReadScreenState();
+        ++reads;
+        desk_.Advance(250);
+      }
+      if (c.readScale == 1.0) {
+        EXPECT_LE(reads, 6);
+      }
       ASSERT_TRUE(ReadUntilAt(gs, c.readScale, reading)) << "never read at " << c.readScale;
       EXPECT_EQ(reading.signature, marivo::SignatureOf(page.table.Game().GetView()));
       // Nothing more once the page is found at its natural size, or the retries are spent.
