@@ -346,34 +346,56 @@ TEST_F(ZoomFixture, StepsAgainWhenTheZoomOutKeysWentElsewhere) {
   }
 }
 
-// A browser busy starting takes the keys 1.5 s late, in order, for its first 20 s: the page,
-// left at 80 % on a screen at 150 % (drawn at 1.2), is still drawn so when its scale is
-// measured a second after the reset, and no step undoes 1.2; a page drawn at 1.2 after the
-// reset has not taken it. The reset and the steps are sent again, measured after a longer wait
-// each time, and the page is read at its natural size.
+// A browser busy starting takes every key late, in order, for its first 20 s.
+// - 1.5 s late: the page, left at 80 % on a screen at 150 % (drawn at 1.2), is still drawn so
+//   when its scale is measured a second after the reset, and no step undoes 1.2; a page drawn at
+//   1.2 after the reset has not taken it. The reset and the steps are sent again, measured after
+//   a longer wait each time, and the page is read at its natural size.
+// - 3.5 s late: the reset redraws the page at 2 after 3.5 s, the presses sent then take it to
+//   its natural size 3.5 s later, after the reset's 6 s but well within the presses' own: they
+//   took, and nothing is sent again.
 TEST_F(ZoomFixture, StepsAgainWhenTheBrowserTookTheKeysLate) {
-  ZoomingPage page(desk_, kChromium, 1.5, false, {.lateFor = 20000, .lateMs = 1500}, 0.8);
-  beforeRead_ = [&] { page.TakeLateKeys(); };
-  GameScreen gs;
-  ScreenReading reading;
-  ASSERT_TRUE(ReadUntilAt(gs, 1.0, reading)) << "never read at its natural size";
-  for (int i = 0; i < 60; ++i, desk_.Advance(250)) {
-    page.TakeLateKeys();
-    reading = gs.ReadScreenState();
+  const struct {
+    double screenScale, zoom;
+    std::uint32_t lateMs;
+    int presses;  // of the last steps sent
+    bool again;   // whether the reset and the steps are sent again
+  } cases[] = {
+      {1.5, 0.8, 1500, 4, true},
+      {2.0, 1.1, 3500, 5, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << c.screenScale << " at " << c.zoom << ", keys " << c.lateMs << " ms late");
+    ResetScreenState();
+    TheCaptureState().windowCapture.reset();
+    desk_.ClearInputLog();
+    ZoomingPage page(desk_, kChromium, c.screenScale, false, {.lateFor = 20000, .lateMs = c.lateMs},
+                     c.zoom);
+    beforeRead_ = [&] { page.TakeLateKeys(); };
+    GameScreen gs;
+    ScreenReading reading;
+    ASSERT_TRUE(ReadUntilAt(gs, 1.0, reading)) << "never read at its natural size";
+    for (int i = 0; i < 80; ++i, desk_.Advance(250)) {
+      page.TakeLateKeys();
+      reading = gs.ReadScreenState();
+    }
+    beforeRead_ = nullptr;
+    EXPECT_TRUE(gs.IsGameAreaFound());
+    EXPECT_EQ(TheCaptureState().page.scale, 1.0);
+    EXPECT_EQ(reading.signature, marivo::SignatureOf(page.table.Game().GetView()));
+    // The last keys sent: a reset and the steps from 100 %.
+    const std::vector<std::pair<Key, bool>> keys = Keys(), last = ResetAndSteps(c.presses);
+    ASSERT_GE(keys.size(), last.size());
+    EXPECT_TRUE(std::equal(last.begin(), last.end(), keys.end() - last.size()));
+    EXPECT_EQ(keys.size() > last.size(), c.again);
   }
-  EXPECT_TRUE(gs.IsGameAreaFound());
-  EXPECT_EQ(TheCaptureState().page.scale, 1.0);
-  EXPECT_EQ(reading.signature, marivo::SignatureOf(page.table.Game().GetView()));
-  // The last keys sent: a reset and the four steps from 100 %.
-  const std::vector<std::pair<Key, bool>> keys = Keys(), last = ResetAndSteps(4);
-  ASSERT_GE(keys.size(), last.size());
-  EXPECT_TRUE(std::equal(last.begin(), last.end(), keys.end() - last.size()));
-  EXPECT_GT(keys.size(), last.size()) << "the first measure was not misled";
 }
 
 // A browser closed and started again can be given the window id the last one had; it is a new
-// window all the same, its zoom reset and stepped down anew: when the reader saw it gone, and
-// when the new one came before the next read, told apart by the process that made it.
+// window all the same, its zoom reset and stepped down anew, with retries of its own: when the
+// reader saw it gone, and when the new one came before the next read, told apart by the process
+// that made it.
 TEST_F(ZoomFixture, ABrowserStartedAgainUnderTheSameIdIsANewWindow) {
   const struct {
     const char* name;
