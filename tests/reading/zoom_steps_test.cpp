@@ -401,9 +401,14 @@ TEST_F(ZoomFixture, ABrowserStartedAgainUnderTheSameIdIsANewWindow) {
     const char* name;
     int readsWhileGone;
     std::uint32_t firstProcess, secondProcess;
+    KeyFaults first, second;
+    int firstResets, secondResets;  // resets and steps sent to each
   } cases[] = {
-      {"seen gone, processes not told", 4, 0, 0},
-      {"replaced between two reads", 0, 4101, 4102},
+      {"seen gone, processes not told", 4, 0, 0, {}, {}, 1, 1},
+      {"replaced between two reads", 0, 4101, 4102, {}, {}, 1, 1},
+      // The first never took a press and used up its retries; the second loses its first
+      // presses and is stepped down on its first retry.
+      {"after one that used up its retries", 4, 0, 0, {.lostAlways = true}, {.lost = 5}, 3, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -412,25 +417,36 @@ TEST_F(ZoomFixture, ABrowserStartedAgainUnderTheSameIdIsANewWindow) {
     desk_.ClearInputLog();
     GameScreen gs;
     ScreenReading reading;
+    // Reads until resets resets and steps have been sent in all, then until the page is read at
+    // scale.
+    const auto readUntil = [&](int resets, double scale) {
+      for (int i = 0; i < 160 && Keys().size() < 24u * resets; ++i, desk_.Advance(250))
+        reading = gs.ReadScreenState();
+      return ReadUntilAt(gs, scale, reading);
+    };
     WindowId id = kNoWindow;
     {
-      ZoomingPage page(desk_, kChromium, 2.0, false);
+      ZoomingPage page(desk_, kChromium, 2.0, false, c.first);
       id = page.table.Id();
       desk_.Find(id)->process = c.firstProcess;
-      ASSERT_TRUE(ReadUntilAt(gs, 1.0, reading));
+      ASSERT_TRUE(readUntil(c.firstResets, c.first.lostAlways ? 2.0 : 1.0));
     }
     for (int i = 0; i < c.readsWhileGone; ++i, desk_.Advance(250)) reading = gs.ReadScreenState();
     if (c.readsWhileGone > 0) {
       EXPECT_FALSE(gs.IsGameAreaFound());
     }
     desk_.SetNextId(id);
-    ZoomingPage again(desk_, kChromium, 2.0, false);  // at 110 %, as the player left it
+    ZoomingPage again(desk_, kChromium, 2.0, false, c.second);  // at 110 %, as the player left it
     ASSERT_EQ(again.table.Id(), id);
     desk_.Find(id)->process = c.secondProcess;
-    ASSERT_TRUE(ReadUntilAt(gs, 1.0, reading)) << "the page was never stepped down again";
+    ASSERT_TRUE(readUntil(c.firstResets + c.secondResets, 1.0))
+        << "the page was never stepped down again";
     EXPECT_EQ(reading.signature, marivo::SignatureOf(again.table.Game().GetView()));
-    std::vector<std::pair<Key, bool>> want = ResetAndSteps(5), second = ResetAndSteps(5);
-    want.insert(want.end(), second.begin(), second.end());
+    std::vector<std::pair<Key, bool>> want;
+    for (int i = 0; i < c.firstResets + c.secondResets; ++i) {
+      const auto keys = ResetAndSteps(5);
+      want.insert(want.end(), keys.begin(), keys.end());
+    }
     EXPECT_EQ(Keys(), want);
   }
 }
