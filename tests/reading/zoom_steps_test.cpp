@@ -451,5 +451,24 @@ TEST_F(ZoomFixture, ABrowserStartedAgainUnderTheSameIdIsANewWindow) {
   }
 }
 
+// A browser minimised and restored is the same window: its page, stepped down once, is found
+// again at its natural size, and no reset or step is sent again.
+TEST_F(ZoomFixture, ABrowserMinimisedAndRestoredKeepsItsZoom) {
+  ZoomingPage page(desk_, kChromium, 2.0, false);
+  GameScreen gs;
+  ScreenReading reading;
+  ASSERT_TRUE(ReadUntilAt(gs, 1.0, reading));
+  desk_.Find(page.table.Id())->minimised = true;
+  for (int i = 0; i < 8; ++i, desk_.Advance(250)) reading = gs.ReadScreenState();
+  EXPECT_FALSE(gs.IsGameAreaFound());
+  desk_.Find(page.table.Id())->minimised = false;
+  desk_.SetForeground(page.table.Id());
+  for (int i = 0; i < 60; ++i, desk_.Advance(250)) reading = gs.ReadScreenState();
+  EXPECT_TRUE(gs.IsGameAreaFound());
+  EXPECT_EQ(TheCaptureState().page.scale, 1.0);
+  EXPECT_EQ(reading.signature, marivo::SignatureOf(page.table.Game().GetView()));
+  EXPECT_EQ(Keys(), ResetAndSteps(5));
+}
+
 }  // namespace
 }  // namespace kelvora::reading_test
