@@ -336,8 +336,9 @@ TEST_F(ZoomTest, BrowserFrameGetsControlZeroOnceAfterThreeSeconds) {
   EXPECT_EQ(Keys(), kReset);
   for (const SimInputEvent& e : desk_.InputLog()) EXPECT_EQ(e.target, w);
   EXPECT_FALSE(St().zoomResetPending);
-  desk_.Advance(10000);
-  gs.FindGameArea();
+  // The page is never found in it: no check of the keys sends the reset again, however long
+  // the window is searched.
+  for (int i = 0; i < 60; ++i, desk_.Advance(500)) gs.FindGameArea();
   EXPECT_EQ(Keys().size(), 4u);
 }
 
