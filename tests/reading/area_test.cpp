@@ -2,6 +2,7 @@
 // templates painted into plain windows: the search phases and their rectangles, the lock to the
 // last anchor's neighbourhood, the kind-2 button test, the left-third flag and the zoom reset.
 #include "ReadingFixture.h"
+#include "table/Scale.h"
 
 namespace kelvora::reading_test {
 namespace {
@@ -226,16 +227,31 @@ TEST_F(AreaTest, PlayAgainButtonTest) {
 }
 
 TEST_F(AreaTest, LeftThirdBoundary) {
-  // A 900-wide window: its left third ends before x = 300.
-  for (const auto& [x, left] : {std::pair{299, true}, std::pair{300, false}}) {
+  // A 900-wide window: its left third ends before x = 300. A page drawn at a scale has its
+  // third measured in its natural pixels (the window 1800 wide at 2, the page 900), where the
+  // anchor is found; in the window's pixels every ending up to x = 600 would lie in it.
+  const struct {
+    double scale;
+    bool smoothed;
+    std::int32_t x;
+    bool left;
+  } cases[] = {
+      {1.0, false, 299, true},  {1.0, false, 300, false}, {2.0, false, 280, true},
+      {2.0, false, 320, false}, {1.5, true, 280, true},   {1.5, true, 320, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "x " << c.x << " at " << c.scale);
     ResetScreenState();
     auto pic = Plain(900, 800);
-    PaintButton(*pic, {x, 200}, {});
+    PaintButton(*pic, {c.x, 200}, {});
+    if (c.scale != 1.0) pic = marivo::ScalePicture(*pic, c.scale, c.smoothed);
     const WindowId w = AddGameWindow(std::move(pic));
     GameScreen gs;
-    ASSERT_TRUE(gs.FindGameArea());
+    ASSERT_GT(CallsUntilFound(gs, 6), 0);
     EXPECT_EQ(St().screenKind, kScreenGameOver);
-    EXPECT_EQ(St().anchorInLeftThird, left) << x;
+    EXPECT_EQ(TheCaptureState().page.scale, c.scale);
+    EXPECT_EQ(gs.GameOrigin(), (Point{c.x, 200}));
+    EXPECT_EQ(St().anchorInLeftThird, c.left);
     desk_.RemoveWindow(w);
   }
 }
@@ -367,8 +383,9 @@ TEST_F(ZoomTest, BrowserFrameGetsControlZeroOnceAfterThreeSeconds) {
   EXPECT_EQ(Keys(), kReset);
   for (const SimInputEvent& e : desk_.InputLog()) EXPECT_EQ(e.target, w);
   EXPECT_FALSE(St().zoom.ResetPending());
-  desk_.Advance(10000);
-  gs.FindGameArea();
+  // The page is never found in it: no check of the keys sends the reset again, however long
+  // the window is searched.
+  for (int i = 0; i < 60; ++i, desk_.Advance(500)) gs.FindGameArea();
   EXPECT_EQ(Keys().size(), 4u);
 }
 

@@ -263,8 +263,10 @@ TEST_P(BrowserZoomTest, StepsDownOnceWhereAZoomLevelUndoesTheScale) {
   std::vector<std::pair<Key, bool>> want;
   if (!c.browser->levelsDown.empty()) want = ResetAndSteps(c.presses);
   EXPECT_EQ(Keys(), want);
-  // Once per window: reading on sends nothing more.
-  for (int i = 0; i < 12; ++i, desk_.Advance(250)) reading = gs.ReadScreenState();
+  // Once per window: reading on sends nothing more, also past the checks of the keys (6 s after
+  // them, each retry a redraw later): a page read at a scale no step undoes is settled, and a
+  // second Control+0 would undo the zoom the player set.
+  for (int i = 0; i < 80; ++i, desk_.Advance(250)) reading = gs.ReadScreenState();
   EXPECT_TRUE(gs.IsGameAreaFound());
   EXPECT_EQ(TheCaptureState().page.scale, c.readScale);
   EXPECT_EQ(Keys(), want);
@@ -318,6 +320,17 @@ TEST_F(ZoomFixture, StepsAgainWhenTheZoomOutKeysWentElsewhere) {
       ScreenReading reading;
       for (int i = 0; i < 160 && Keys().size() < 24u * c.resets; ++i, desk_.Advance(250))
         reading = gs.ReadScreenState();
+      // The page the last presses took to its natural size is found there within a sweep of
+      // the window (six reads), not first sought for a sweep at the scale it had.
+      int reads = 0;
+      while (reads < 12 && !(gs.IsGameAreaFound() && TheCaptureState().page.scale == 1.0)) {
+        reading = gs.ReadScreenState();
+        ++reads;
+        desk_.Advance(250);
+      }
+      if (c.readScale == 1.0) {
+        EXPECT_LE(reads, 6);
+      }
       ASSERT_TRUE(ReadUntilAt(gs, c.readScale, reading)) << "never read at " << c.readScale;
       EXPECT_EQ(reading.signature, marivo::SignatureOf(page.table.Game().GetView()));
       // Nothing more once the page is found at its natural size, or the retries are spent.
@@ -333,42 +346,69 @@ TEST_F(ZoomFixture, StepsAgainWhenTheZoomOutKeysWentElsewhere) {
   }
 }
 
-// A browser busy starting takes the keys 1.5 s late, in order, for its first 20 s: the page,
-// left at 80 % on a screen at 150 % (drawn at 1.2), is still drawn so when its scale is
-// measured a second after the reset, and no step undoes 1.2; a page drawn at 1.2 after the
-// reset has not taken it. The reset and the steps are sent again, measured after a longer wait
-// each time, and the page is read at its natural size.
+// A browser busy starting takes every key late, in order, for its first 20 s.
+// - 1.5 s late: the page, left at 80 % on a screen at 150 % (drawn at 1.2), is still drawn so
+//   when its scale is measured a second after the reset, and no step undoes 1.2; a page drawn at
+//   1.2 after the reset has not taken it. The reset and the steps are sent again, measured after
+//   a longer wait each time, and the page is read at its natural size.
+// - 3.5 s late: the reset redraws the page at 2 after 3.5 s, the presses sent then take it to
+//   its natural size 3.5 s later, after the reset's 6 s but well within the presses' own: they
+//   took, and nothing is sent again.
 TEST_F(ZoomFixture, StepsAgainWhenTheBrowserTookTheKeysLate) {
-  ZoomingPage page(desk_, kChromium, 1.5, false, {.lateFor = 20000, .lateMs = 1500}, 0.8);
-  beforeRead_ = [&] { page.TakeLateKeys(); };
-  GameScreen gs;
-  ScreenReading reading;
-  ASSERT_TRUE(ReadUntilAt(gs, 1.0, reading)) << "never read at its natural size";
-  for (int i = 0; i < 60; ++i, desk_.Advance(250)) {
-    page.TakeLateKeys();
-    reading = gs.ReadScreenState();
+  const struct {
+    double screenScale, zoom;
+    std::uint32_t lateMs;
+    int presses;  // of the last steps sent
+    bool again;   // whether the reset and the steps are sent again
+  } cases[] = {
+      {1.5, 0.8, 1500, 4, true},
+      {2.0, 1.1, 3500, 5, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << c.screenScale << " at " << c.zoom << ", keys " << c.lateMs << " ms late");
+    ResetScreenState();
+    TheCaptureState().windowCapture.reset();
+    desk_.ClearInputLog();
+    ZoomingPage page(desk_, kChromium, c.screenScale, false, {.lateFor = 20000, .lateMs = c.lateMs},
+                     c.zoom);
+    beforeRead_ = [&] { page.TakeLateKeys(); };
+    GameScreen gs;
+    ScreenReading reading;
+    ASSERT_TRUE(ReadUntilAt(gs, 1.0, reading)) << "never read at its natural size";
+    for (int i = 0; i < 80; ++i, desk_.Advance(250)) {
+      page.TakeLateKeys();
+      reading = gs.ReadScreenState();
+    }
+    beforeRead_ = nullptr;
+    EXPECT_TRUE(gs.IsGameAreaFound());
+    EXPECT_EQ(TheCaptureState().page.scale, 1.0);
+    EXPECT_EQ(reading.signature, marivo::SignatureOf(page.table.Game().GetView()));
+    // The last keys sent: a reset and the steps from 100 %.
+    const std::vector<std::pair<Key, bool>> keys = Keys(), last = ResetAndSteps(c.presses);
+    ASSERT_GE(keys.size(), last.size());
+    EXPECT_TRUE(std::equal(last.begin(), last.end(), keys.end() - last.size()));
+    EXPECT_EQ(keys.size() > last.size(), c.again);
   }
-  EXPECT_TRUE(gs.IsGameAreaFound());
-  EXPECT_EQ(TheCaptureState().page.scale, 1.0);
-  EXPECT_EQ(reading.signature, marivo::SignatureOf(page.table.Game().GetView()));
-  // The last keys sent: a reset and the four steps from 100 %.
-  const std::vector<std::pair<Key, bool>> keys = Keys(), last = ResetAndSteps(4);
-  ASSERT_GE(keys.size(), last.size());
-  EXPECT_TRUE(std::equal(last.begin(), last.end(), keys.end() - last.size()));
-  EXPECT_GT(keys.size(), last.size()) << "the first measure was not misled";
 }
 
 // A browser closed and started again can be given the window id the last one had; it is a new
-// window all the same, its zoom reset and stepped down anew: when the reader saw it gone, and
-// when the new one came before the next read, told apart by the process that made it.
+// window all the same, its zoom reset and stepped down anew, with retries of its own: when the
+// reader saw it gone, and when the new one came before the next read, told apart by the process
+// that made it.
 TEST_F(ZoomFixture, ABrowserStartedAgainUnderTheSameIdIsANewWindow) {
   const struct {
     const char* name;
     int readsWhileGone;
     std::uint32_t firstProcess, secondProcess;
+    KeyFaults first, second;
+    int firstResets, secondResets;  // resets and steps sent to each
   } cases[] = {
-      {"seen gone, processes not told", 4, 0, 0},
-      {"replaced between two reads", 0, 4101, 4102},
+      {"seen gone, processes not told", 4, 0, 0, {}, {}, 1, 1},
+      {"replaced between two reads", 0, 4101, 4102, {}, {}, 1, 1},
+      // The first never took a press and used up its retries; the second loses its first
+      // presses and is stepped down on its first retry.
+      {"after one that used up its retries", 4, 0, 0, {.lostAlways = true}, {.lost = 5}, 3, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -377,27 +417,57 @@ TEST_F(ZoomFixture, ABrowserStartedAgainUnderTheSameIdIsANewWindow) {
     desk_.ClearInputLog();
     GameScreen gs;
     ScreenReading reading;
+    // Reads until resets resets and steps have been sent in all, then until the page is read at
+    // scale.
+    const auto readUntil = [&](int resets, double scale) {
+      for (int i = 0; i < 160 && Keys().size() < 24u * resets; ++i, desk_.Advance(250))
+        reading = gs.ReadScreenState();
+      return ReadUntilAt(gs, scale, reading);
+    };
     WindowId id = kNoWindow;
     {
-      ZoomingPage page(desk_, kChromium, 2.0, false);
+      ZoomingPage page(desk_, kChromium, 2.0, false, c.first);
       id = page.table.Id();
       desk_.Find(id)->process = c.firstProcess;
-      ASSERT_TRUE(ReadUntilAt(gs, 1.0, reading));
+      ASSERT_TRUE(readUntil(c.firstResets, c.first.lostAlways ? 2.0 : 1.0));
     }
     for (int i = 0; i < c.readsWhileGone; ++i, desk_.Advance(250)) reading = gs.ReadScreenState();
     if (c.readsWhileGone > 0) {
       EXPECT_FALSE(gs.IsGameAreaFound());
     }
     desk_.SetNextId(id);
-    ZoomingPage again(desk_, kChromium, 2.0, false);  // at 110 %, as the player left it
+    ZoomingPage again(desk_, kChromium, 2.0, false, c.second);  // at 110 %, as the player left it
     ASSERT_EQ(again.table.Id(), id);
     desk_.Find(id)->process = c.secondProcess;
-    ASSERT_TRUE(ReadUntilAt(gs, 1.0, reading)) << "the page was never stepped down again";
+    ASSERT_TRUE(readUntil(c.firstResets + c.secondResets, 1.0))
+        << "the page was never stepped down again";
     EXPECT_EQ(reading.signature, marivo::SignatureOf(again.table.Game().GetView()));
-    std::vector<std::pair<Key, bool>> want = ResetAndSteps(5), second = ResetAndSteps(5);
-    want.insert(want.end(), second.begin(), second.end());
+    std::vector<std::pair<Key, bool>> want;
+    for (int i = 0; i < c.firstResets + c.secondResets; ++i) {
+      const auto keys = ResetAndSteps(5);
+      want.insert(want.end(), keys.begin(), keys.end());
+    }
     EXPECT_EQ(Keys(), want);
   }
+}
+
+// A browser minimised and restored is the same window: its page, stepped down once, is found
+// again at its natural size, and no reset or step is sent again.
+TEST_F(ZoomFixture, ABrowserMinimisedAndRestoredKeepsItsZoom) {
+  ZoomingPage page(desk_, kChromium, 2.0, false);
+  GameScreen gs;
+  ScreenReading reading;
+  ASSERT_TRUE(ReadUntilAt(gs, 1.0, reading));
+  desk_.Find(page.table.Id())->minimised = true;
+  for (int i = 0; i < 8; ++i, desk_.Advance(250)) reading = gs.ReadScreenState();
+  EXPECT_FALSE(gs.IsGameAreaFound());
+  desk_.Find(page.table.Id())->minimised = false;
+  desk_.SetForeground(page.table.Id());
+  for (int i = 0; i < 60; ++i, desk_.Advance(250)) reading = gs.ReadScreenState();
+  EXPECT_TRUE(gs.IsGameAreaFound());
+  EXPECT_EQ(TheCaptureState().page.scale, 1.0);
+  EXPECT_EQ(reading.signature, marivo::SignatureOf(page.table.Game().GetView()));
+  EXPECT_EQ(Keys(), ResetAndSteps(5));
 }
 
 }  // namespace
