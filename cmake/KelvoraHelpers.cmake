@@ -60,6 +60,16 @@ function(kelvora_add_test name)
   endif()
 endfunction()
 
+# kelvora_tests_left_out(tests missing): the tests named are not defined, since this build lacks
+# a piece they need (missing names it and how to get it). With KELVORA_REQUIRE_ALL (the
+# project's builds) the configure fails; a plain configure goes on and says so in one line.
+function(kelvora_tests_left_out tests missing)
+  if(KELVORA_REQUIRE_ALL)
+    message(FATAL_ERROR "No ${missing}: ${tests} would be left out (KELVORA_REQUIRE_ALL is on)")
+  endif()
+  message(STATUS "Tests left out, no ${missing}: ${tests}")
+endfunction()
+
 # kelvora_level_library(name [USES lib...]): the static library of one level folder, made of
 # the folder's *.cpp and linking only the lower libraries it may use. A piece that differs by
 # system is a pair of files beside each other, <Name>Posix.cpp and <Name>Win32.cpp: the Windows

@@ -19,10 +19,10 @@ add_library(nlohmann_json INTERFACE)
 target_include_directories(nlohmann_json SYSTEM INTERFACE ${cross_include})
 add_library(nlohmann_json::nlohmann_json ALIAS nlohmann_json)
 
-# cpp-httplib, header-only, for the loopback test server: Debian's /usr/include/httplib.h holds
-# only the declarations of its compiled library, so the whole header comes from Debian's source
-# package that scripts/setup-windows.sh unpacks into the cache. Without it the tests that need a
-# web server are not built (KELVORA_HTTPLIB_HEADER empty).
+# cpp-httplib, header-only, for the reference table's server and the tests' loopback web server:
+# Debian's /usr/include/httplib.h holds only the declarations of its compiled library, so the
+# whole header comes from Debian's source package that scripts/setup-windows.sh unpacks into the
+# cache. marivo-table cannot be built without it, so no Windows configure goes on without it.
 if(DEFINED ENV{KELVORA_CACHE})
   set(kelvora_cache $ENV{KELVORA_CACHE})
 elseif(DEFINED ENV{XDG_CACHE_HOME})
@@ -40,6 +40,8 @@ if(KELVORA_HTTPLIB_HEADER)
   target_include_directories(httplib_header SYSTEM INTERFACE ${cross_include})
   target_link_libraries(httplib_header INTERFACE ws2_32)
 else()
-  message(STATUS "cpp-httplib's source not in ${kelvora_cache}/src (scripts/setup-windows.sh): "
-                 "the tests that need a web server are not built")
+  message(FATAL_ERROR "cpp-httplib's whole header (httplib.h) is not in ${kelvora_cache}/src: "
+                      "scripts/setup-windows.sh fetches Debian's cpp-httplib source there (or "
+                      "give its path as KELVORA_HTTPLIB_HEADER); marivo-table and the tests' "
+                      "web server need it")
 endif()

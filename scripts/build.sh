@@ -11,5 +11,8 @@ if [ "$name" = windows ]; then
   wx=$("$root/scripts/wxmsw.sh")
   set -- "-DCMAKE_TOOLCHAIN_FILE=$root/cmake/mingw-w64.cmake" "-DKELVORA_WXMSW=$wx" "$@"
 fi
-cmake -S "$root" -B "$root/build/$name" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVORA_WERROR=ON "$@" >/dev/null
+# The project's own build: warnings stop it, and so does a piece some tests need that is missing
+# (KELVORA_REQUIRE_ALL names it), where a plain configure would leave those tests out.
+cmake -S "$root" -B "$root/build/$name" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVORA_WERROR=ON \
+  -DKELVORA_REQUIRE_ALL=ON "$@" >/dev/null
 cmake --build "$root/build/$name"

@@ -35,7 +35,8 @@ stage "Windows build"
 stage "Windows tests under Wine"
 
 # The sanitizer trees build at -O1 (asserts on): fast enough to run, still close to release.
-sanitized=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVORA_WERROR=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g")
+sanitized=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVORA_WERROR=ON -DKELVORA_REQUIRE_ALL=ON
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g")
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
