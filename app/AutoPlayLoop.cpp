@@ -1,5 +1,6 @@
 #include "app/AutoPlayLoop.h"
 
+#include "app/MoveFault.h"
 #include "platform/Desktop.h"
 #include "platform/FineTimer.h"
 #include "platform/Platform.h"
@@ -93,10 +94,15 @@ bool AutoPlayLoop::AutoPlayStep() {
   if (!decision.actions.empty()) {
     const SettingsValues& s = TheSettings();
     flags_.moveIdle = false;
-    PlayActionList(reading_, decision, {s.PlaySpeed, s.AlwaysPlayAgain}, flags_);
+    const MoveResult move =
+        PlayActionList(reading_, decision, {s.PlaySpeed, s.AlwaysPlayAgain}, flags_);
     flags_.moveIdle = true;
-    repaint_.Clicked(key, Now());
-    ++result_.moves;
+    // A move whose click did not reach the game is no move played: the next step tries it again.
+    if (const char* fault = MoveFaultText(MoveFaultOf(move)); fault && !move.clicked) Say(fault);
+    if (move.clicked) {
+      repaint_.Clicked(key, Now());
+      ++result_.moves;
+    }
   }
   if (lastGame) {
     result_.stopReason = "played the games asked for";

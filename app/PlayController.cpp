@@ -38,13 +38,8 @@ constexpr const char* kThinking = "Thinking...";
 constexpr const char* kCovered = "Game window covered";
 constexpr const char* kCoveredByOwn = "Covered by Kelvora";
 constexpr const char* kOffScreen = "Game partly off screen";
-// The game's program runs as administrator and Kelvora does not: Windows drops our clicks.
-constexpr const char* kGameElevated = "Run Kelvora as admin";
 // The desktop keeps another window in front (an elevated one); the user's click brings it back.
 constexpr const char* kFrontRefused = "Click the game to play";
-// The cursor stopped short of a click's point (confined by another program, or a point the
-// system does not let it reach).
-constexpr const char* kCursorAway = "Cursor kept from game";
 
 const char* ViewFaultText(ViewFault fault) {
   switch (fault) {
@@ -55,18 +50,6 @@ const char* ViewFaultText(ViewFault fault) {
     case ViewFault::OffScreen:
       return kOffScreen;
     case ViewFault::None:
-      break;
-  }
-  return nullptr;
-}
-
-const char* MoveFaultText(MoveFault fault) {
-  switch (fault) {
-    case MoveFault::InputRefused:
-      return kGameElevated;
-    case MoveFault::CursorAway:
-      return kCursorAway;
-    case MoveFault::None:
       break;
   }
   return nullptr;
@@ -414,12 +397,8 @@ MoveResult PlayController::PlayMove(const Decision& decision, std::uint64_t keyB
   SetMoveIdle(true);
   if (move.clicked) repaint_.Clicked(keyBefore, Now());
   // A click that did not reach the game is no move played: the next tick tries it again.
-  if (move.inputRefused)
-    moveFault_ = MoveFault::InputRefused;
-  else if (move.cursorAway)
-    moveFault_ = MoveFault::CursorAway;
-  else if (move.clicked)
-    moveFault_ = MoveFault::None;
+  if (const MoveFault fault = MoveFaultOf(move); fault != MoveFault::None || move.clicked)
+    moveFault_ = fault;
   if (const char* fault = MoveFaultText(moveFault_); fault && !move.clicked) SetStatus(fault);
   return move;
 }

@@ -10,6 +10,7 @@
 
 #include "app/ControllerView.h"
 #include "app/GameAccess.h"
+#include "app/MoveFault.h"
 #include "app/RepaintWait.h"
 #include "app/Statistics.h"
 #include "platform/FineTimer.h"
@@ -28,13 +29,6 @@ inline constexpr int kTimerDeferredHint = 110;  // 20 ms polling
 inline constexpr int kTimerDeferredMove = 112;  // 20 ms polling
 
 inline constexpr std::uint32_t kAutoPlayStepMs = 301;
-
-// Why the last move's click did not reach the game, when the user can mend it.
-enum class MoveFault {
-  None,
-  InputRefused,  // the game's program runs elevated: Windows drops our input into it
-  CursorAway,    // the cursor did not arrive at the click's point
-};
 
 class PlayController {
  public:

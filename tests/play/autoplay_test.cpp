@@ -53,5 +53,23 @@ TEST_F(AutoPlayLoop, StopsWhenTheUserHoldsAButtonOrTheTimeIsUp) {
   EXPECT_EQ(table_->Game().Stats().misses, 0);
 }
 
+// A game whose program runs elevated takes none of the loop's clicks: none is counted as a move,
+// the loop says why, and once the game takes them it plays.
+TEST_F(AutoPlayLoop, MovesThatReachNoGameAreNotCounted) {
+  OpenTable(31);
+  desk_.Find(table_->Id())->elevated = true;
+  std::vector<std::string> lines;
+  const AutoPlayResult r =
+      RunAutoPlay({0, 10000, 1}, [&](const std::string& l) { lines.push_back(l); });
+  EXPECT_EQ(r.stopReason, "time is up");
+  EXPECT_EQ(r.moves, 0);
+  EXPECT_EQ(table_->Game().Stats().clicks, 0);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Run Kelvora as admin"), lines.end());
+  desk_.Find(table_->Id())->elevated = false;
+  const AutoPlayResult mended = RunAutoPlay({1, 3600000, 1}, {});
+  EXPECT_EQ(mended.games, 1);
+  EXPECT_EQ(mended.moves, table_->Game().Stats().clicks);
+}
+
 }  // namespace
 }  // namespace kelvora
