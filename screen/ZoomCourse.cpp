@@ -1,5 +1,6 @@
 #include "screen/ZoomCourse.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 
@@ -14,13 +15,55 @@ void LogZoom(const char* format, ...) {
   std::fprintf(stderr, "kelvora: %s\n", line);
 }
 
+void ZoomCourse::Restart(std::uint32_t chosenAt) {
+  const ZoomCourse kept = *this;
+  *this = ZoomCourse{};
+  resetDue_ = true;
+  stepsDue_ = true;
+  chosenAt_ = chosenAt;
+  settled_ = kept.settled_;
+  settledScale_ = kept.settledScale_;
+  lossRestarted_ = kept.lossRestarted_;
+}
+
+void ZoomCourse::FollowSettledPage(const ZoomLook& look) {
+  if (!settled_ || resetDue_ || checking_) return;
+  // The scale a page settled at changes in the same window when the browser moves to a monitor
+  // of another scale, or the player zooms it: found at another scale, or lost for a while in a
+  // window in front (a browser stepped to 67 % on a screen at 150 % and moved to one at 100 %
+  // draws the page at 0.67, which no search finds). The course starts again as for a new
+  // window, its reset due at once; a page lost for good (the player went to another page) gets
+  // that reset once until it is found again.
+  if (look.found) {
+    lost_ = false;
+    lossRestarted_ = false;
+    if (std::fabs(look.page.scale - settledScale_) < 1e-3) {
+      givenUp_ = false;  // back after a loss whose reset found nothing
+      return;
+    }
+    LogZoom("%u: zoom: page settled at %.4f found drawn at %.4f; reset and steps sent again",
+            look.now, settledScale_, look.page.scale);
+  } else {
+    if (!look.inFront || lossRestarted_) return;
+    if (!lost_) {
+      lost_ = true;
+      lostAt_ = look.now;
+      return;
+    }
+    if (look.now - lostAt_ < kLostMs) return;
+    LogZoom("%u: zoom: page settled at %.4f not found for %u ms; reset sent again", look.now,
+            settledScale_, kLostMs);
+    lossRestarted_ = true;
+  }
+  Restart(look.now - kSettleMs);
+}
+
 ZoomKeys ZoomCourse::Next(const ZoomLook& look) {
   if (look.newWindow) {
     *this = ZoomCourse{};
-    resetDue_ = true;
-    stepsDue_ = true;
-    chosenAt_ = look.now;
+    Restart(look.now);
   }
+  FollowSettledPage(look);
   ZoomKeys keys;
   const auto takesKeys = [&look] { return look.takesKeys && look.takesKeys(); };
   if (resetDue_ && look.inFront && look.now - chosenAt_ >= kSettleMs) {
@@ -63,6 +106,9 @@ void ZoomCourse::Check(const ZoomLook& look, bool found) {
   if (found &&
       (!look.page.Scaled() || (look.presses == 0 && look.page.scale != kZoomedPageScale))) {
     checking_ = false;
+    settled_ = true;
+    settledScale_ = look.page.scale;
+    lost_ = false;
     return;
   }
   if (look.now - keysAt_ < kCheckMs) return;

@@ -59,6 +59,9 @@ class ZoomCourse {
   // slow redraw), and how often they are sent again when it is not.
   static constexpr std::uint32_t kCheckMs = 6000;
   static constexpr int kRetries = 2;
+  // How long a page that settled may be lost in a window in front before its zoom is reset
+  // again (six search ticks: a whole sweep of the window).
+  static constexpr std::uint32_t kLostMs = 3000;
 
   // The keys to send after this look. When it says steps, the page is being redrawn: the look
   // found nothing that may be read.
@@ -71,6 +74,9 @@ class ZoomCourse {
 
  private:
   void Check(const ZoomLook& look, bool found);
+  // Starts the course again, the window taken as chosen at chosenAt; what settled is kept.
+  void Restart(std::uint32_t chosenAt);
+  void FollowSettledPage(const ZoomLook& look);
 
   bool started_ = false;
   bool resetDue_ = false;
@@ -83,6 +89,11 @@ class ZoomCourse {
   std::uint32_t chosenAt_ = 0;  // when the window was chosen
   std::uint32_t resetAt_ = 0;   // when the reset was due and done
   std::uint32_t keysAt_ = 0;    // when keys were last sent
+  bool settled_ = false;        // the page came out settled in this window ...
+  double settledScale_ = 1.0;   // ... at this scale
+  bool lost_ = false;           // not found since it settled ...
+  std::uint32_t lostAt_ = 0;    // ... from then on
+  bool lossRestarted_ = false;  // the loss has had its reset; none more until found again
 };
 
 }  // namespace kelvora

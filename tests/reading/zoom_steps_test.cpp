@@ -183,6 +183,13 @@ struct ZoomingPage {
     desk.SetForeground(table.Id());
   }
 
+  // The browser's window moved to a monitor of another scale: the page is drawn at the zoom it
+  // had there times the new scale.
+  void MoveToScreen(double screenScale) {
+    screenScale_ = screenScale;
+    table.SetDrawn(DrawnAt());
+  }
+
   // The late keys whose time has come reach the browser.
   void TakeLateKeys() {
     while (!late_.empty() && static_cast<std::int32_t>(desk_.TickCount() - late_.front().at) >= 0) {
@@ -468,6 +475,45 @@ TEST_F(ZoomFixture, ABrowserMinimisedAndRestoredKeepsItsZoom) {
   EXPECT_EQ(TheCaptureState().page.scale, 1.0);
   EXPECT_EQ(reading.signature, marivo::SignatureOf(page.table.Game().GetView()));
   EXPECT_EQ(Keys(), ResetAndSteps(5));
+}
+
+// A page whose scale changes in the same window is found again: moved from a monitor at 150 %
+// (stepped down to 67 %) to one at 100 %, the page drawn at 0.67 is found nowhere, and the
+// reset alone brings it back; moved from one at 100 % to one at 200 %, the page found at 2 gets
+// the reset and the steps for its new scale.
+TEST_F(ZoomFixture, APageWhoseScaleChangesInTheSameWindowIsFoundAgain) {
+  const struct {
+    const char* name;
+    double from, to;
+    int pressesFrom, pressesTo;
+  } cases[] = {
+      {"moved from 150 % to 100 %", 1.5, 1.0, 4, 0},
+      {"moved from 100 % to 200 %", 1.0, 2.0, 0, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetScreenState();
+    TheCaptureState().windowCapture.reset();
+    desk_.ClearInputLog();
+    ZoomingPage page(desk_, kChromium, c.from, false);
+    GameScreen gs;
+    ScreenReading reading;
+    ASSERT_TRUE(ReadUntilAt(gs, 1.0, reading));
+    for (int i = 0; i < 40; ++i, desk_.Advance(250)) reading = gs.ReadScreenState();
+    EXPECT_EQ(Keys(), ResetAndSteps(c.pressesFrom));
+    page.MoveToScreen(c.to);
+    desk_.Advance(250);
+    ASSERT_TRUE(ReadUntilAt(gs, 1.0, reading)) << "never found again at its natural size";
+    EXPECT_EQ(reading.signature, marivo::SignatureOf(page.table.Game().GetView()));
+    // Settled again: nothing more.
+    for (int i = 0; i < 80; ++i, desk_.Advance(250)) reading = gs.ReadScreenState();
+    EXPECT_TRUE(gs.IsGameAreaFound());
+    EXPECT_EQ(TheCaptureState().page.scale, 1.0);
+    std::vector<std::pair<Key, bool>> want = ResetAndSteps(c.pressesFrom);
+    const auto again = ResetAndSteps(c.pressesTo);
+    want.insert(want.end(), again.begin(), again.end());
+    EXPECT_EQ(Keys(), want);
+  }
 }
 
 }  // namespace
