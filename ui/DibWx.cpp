@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include <wx/bitmap.h>
+
 #include "image/DibImageBMP.h"
 #include "resources/ResourceTable.h"
 
@@ -42,6 +44,15 @@ DibImagePtr LoadResourcePicture(int id) {
 wxImage LoadResourceImage(int id) {
   const DibImagePtr picture = LoadResourcePicture(id);
   return picture ? DibToWxImage(*picture) : wxImage();
+}
+
+wxIcon LoadResourceIcon(int id) {
+  wxIcon icon;
+  wxImage image = LoadResourceImage(id);
+  if (!image.IsOk()) return icon;
+  image.SetMaskColour(255, 255, 255);
+  icon.CopyFromBitmap(wxBitmap(image));
+  return icon;
 }
 
 }  // namespace kelvora

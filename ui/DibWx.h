@@ -1,6 +1,7 @@
 #pragma once
 // The one bridge from pictures to wxWidgets: a DibImage (any depth, bottom row first) as a
 // wxImage, and the embedded bitmap resources by id.
+#include <wx/icon.h>
 #include <wx/image.h>
 
 #include "image/DibImage.h"
@@ -14,5 +15,9 @@ wxImage DibToWxImage(const DibImage& picture);
 DibImagePtr LoadResourcePicture(int id);
 // The same as a wxImage; invalid when missing.
 wxImage LoadResourceImage(int id);
+// The same as an icon whose pure white pixels are transparent, as in the program's icon file
+// (the window's, the taskbar's and the tray's icon): a mask where the bitmap is white, which
+// Windows takes as the icon's mask and GTK as its alpha. Invalid when missing.
+wxIcon LoadResourceIcon(int id);
 
 }  // namespace kelvora

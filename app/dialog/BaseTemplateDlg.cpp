@@ -29,13 +29,6 @@ constexpr int kTickerRight = 75;
 constexpr int kTickerBottom = 17;
 static_assert(kTickerPlaceholderId == kIdTicker);
 
-wxIcon LoadAppIcon() {
-  wxIcon icon;
-  const wxImage image = LoadResourceImage(kAppIcon);
-  if (image.IsOk()) icon.CopyFromBitmap(wxBitmap(image));
-  return icon;
-}
-
 void Run(const std::function<void()>& f) {
   if (f) f();
 }
@@ -73,7 +66,7 @@ CBaseTemplateDlg::CBaseTemplateDlg(wxWindow* parent, const wxPoint& pos)
                   kSkinDialogStyle | wxRESIZE_BORDER),
       game_(MakeGameAccess()),
       display_(new TovakDisplay(this)),
-      icon_(LoadAppIcon()),
+      icon_(LoadResourceIcon(kAppIcon)),
       view_(std::make_unique<DialogView>(*this)),
       controller_(std::make_unique<PlayController>(*game_, *view_)) {
   hooks_.onAutoPlay = [this] { controller_->OnAutoPlay(); };

@@ -68,6 +68,21 @@ std::string Property(unsigned long id, const std::string& name) {
   return Shell("xprop -id " + std::to_string(id) + " " + name + " 2>/dev/null");
 }
 
+// The first picture of a window's _NET_WM_ICON (what the taskbar and the window switcher show):
+// width, height and ARGB values, top row first; empty without one.
+std::vector<unsigned long> WindowIcon(unsigned long id) {
+  const std::string text =
+      Shell("xprop -id " + std::to_string(id) + " -f _NET_WM_ICON 32c _NET_WM_ICON 2>/dev/null");
+  const std::size_t eq = text.find('=');
+  if (eq == std::string::npos) return {};
+  std::vector<unsigned long> values;
+  std::istringstream list(text.substr(eq + 1));
+  for (std::string item; std::getline(list, item, ',');) values.push_back(std::stoul(item));
+  if (values.size() < 2 || values.size() < 2 + values[0] * values[1]) return {};
+  values.resize(2 + values[0] * values[1]);
+  return values;
+}
+
 // One running copy of the program in a folder of its own.
 class Program : public ::testing::Test {
  protected:
@@ -213,6 +228,25 @@ TEST_F(Program, WindowIsDrawnAsDesigned) {
   };
   EXPECT_TRUE(WaitFor([&] { return darkInSlot0() > 20; }, std::chrono::seconds(10)));
   Keep("kelvora-started");
+
+  // The window's icon is icon 128 with its pure white see-through, as in the icon files the
+  // package installs for the desktop and the Windows icon: opaque elsewhere.
+  const DibImagePtr art = LoadResourcePicture(128);
+  ASSERT_TRUE(art);
+  const std::vector<unsigned long> icon = WindowIcon(window_);
+  ASSERT_EQ(icon.size(), 2u + static_cast<std::size_t>(art->Width() * art->Height()));
+  ASSERT_EQ(icon[0], static_cast<unsigned long>(art->Width()));
+  int clear = 0, wrong = 0;
+  for (int y = 0; y < art->Height(); ++y)
+    for (int x = 0; x < art->Width(); ++x) {
+      const std::uint8_t* p = art->TopRow(y) + 3 * x;
+      const bool white = p[0] == 255 && p[1] == 255 && p[2] == 255;
+      const unsigned long alpha = icon[2 + y * art->Width() + x] >> 24;
+      clear += white;
+      wrong += alpha != (white ? 0u : 255u);
+    }
+  EXPECT_GT(clear, 0) << "icon 128 has no white to show through";
+  EXPECT_EQ(wrong, 0) << "pixels of the window's icon with the wrong transparency";
 }
 
 // The window on a scaled screen, as each case's desktop asks for it: the toolkit's scale for the
