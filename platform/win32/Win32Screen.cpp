@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/CaptureTarget.h"
+#include "platform/PixelRows.h"
 #include "platform/win32/VirtualScreen.h"
 
 namespace kelvora::win32 {
@@ -12,6 +13,10 @@ namespace {
 
 std::size_t RowBytes(int width) {
   return (std::size_t(width) * 3 + 3) & ~std::size_t(3);
+}
+
+std::size_t SectionRowBytes(int width) {
+  return std::size_t(width) * 4;
 }
 
 }  // namespace
@@ -38,7 +43,10 @@ bool Win32Screen::FitSection(int width, int height) {
   info.bmiHeader.biWidth = width;
   info.bmiHeader.biHeight = height;  // positive: bottom row first, as DibImage keeps them
   info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
+  // 32 bits, the screen's own layout: BitBlt copies the pixels as they are (a 24-bit section
+  // makes Windows, and Wine's DIB engine, convert every pixel), and they are packed into the
+  // picture's 24-bit rows here.
+  info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
   section_.Reset(CreateDIBSection(memory_.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
@@ -94,7 +102,7 @@ bool Win32Screen::CaptureScreenInto(std::int32_t x1, std::int32_t y1, std::int32
     return true;
   }
   const bool partial = cx1 != x1 || cy1 != y1 || cx2 != x2 || cy2 != y2;
-  if (partial) std::memset(bits_, 0, RowBytes(w) * std::size_t(h));
+  if (partial) std::memset(bits_, 0, SectionRowBytes(w) * std::size_t(h));
   bool copied = false;
   {
     ScreenDc source;
@@ -112,7 +120,10 @@ bool Win32Screen::CaptureScreenInto(std::int32_t x1, std::int32_t y1, std::int32
     Blacken();
     return true;
   }
-  std::memcpy(picture.PixelRow(0), bits_, RowBytes(w) * std::size_t(h));
+  // Both bottom-up: the section's row y is the picture's row y.
+  const auto* from = static_cast<const std::uint8_t*>(bits_);
+  for (int y = 0; y < h; ++y)
+    PackBgrxRow(from + SectionRowBytes(w) * std::size_t(y), w, picture.PixelRow(y));
   return true;
 }
 

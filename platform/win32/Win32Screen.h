@@ -1,8 +1,8 @@
 #pragma once
 // The virtual screen's size and its capture into 24-bit bottom-up pictures: BitBlt from the
-// screen's device context into one DIB section kept from capture to capture (made again only
-// when the size asked for changes), whose rows have DibImage's layout and are copied into the
-// picture at once. The part of a rectangle off the virtual screen reads black.
+// screen's device context into one 32-bit bottom-up DIB section kept from capture to capture
+// (made again only when the size asked for changes), whose rows are packed into the picture's
+// 24-bit rows. The part of a rectangle off the virtual screen reads black.
 #include <memory>
 #include <vector>
 
@@ -25,7 +25,7 @@ class Win32Screen : public ScreenService {
                          DibImagePtr& into) override;
 
  private:
-  // A 24-bit bottom-up section of width x height selected into memory_; false when it cannot
+  // A 32-bit bottom-up section of width x height selected into memory_; false when it cannot
   // be made.
   bool FitSection(int width, int height);
   void DropSection();
