@@ -130,7 +130,9 @@ bool GameScreen::SendZoomKeysDue(bool newWindow, bool found, const PageScale& pa
   if (keys.steps > 0)
     LogZoom("%u: zoom: page found drawn at %.4f; Control+minus sent %d times", look.now, page.scale,
             keys.steps);
-  return keys.steps > 0;
+  // A page found scaled is redrawn after a reset too (its scale changed in the window, or the
+  // player's zoom is undone): nothing read from it now may be played.
+  return keys.steps > 0 || (keys.reset && found && page.Scaled());
 }
 
 bool GameScreen::FindGameArea() {

@@ -170,8 +170,8 @@ class GameScreen {
   // The zoom-out presses that bring page, drawn in the game window's browser, to its natural
   // size (0: none does).
   int ZoomOutPressesFor(const PageScale& page);
-  // Tells the zoom's course what this look saw and sends the keys it asks for. True when zoom-out
-  // steps were sent: the page is being redrawn.
+  // Tells the zoom's course what this look saw and sends the keys it asks for. True when the
+  // page is being redrawn: zoom-out steps were sent, or the reset with a page found scaled.
   bool SendZoomKeysDue(bool newWindow, bool found, const PageScale& page);
   char DetectElement(int element);
   char DetectPlayAgain();

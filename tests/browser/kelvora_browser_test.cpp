@@ -81,6 +81,9 @@ struct MatrixCase {
   double drawnAfter;  // the scale the page is drawn at once Kelvora plays (1: zoomed back)
   int games;          // whole games to play
   bool zoomedIn;      // the player left the page zoomed in one step (110 %)
+  // The player zooms the page in one step after its first game, as the page's scale changes
+  // when the browser moves to a monitor of another scale.
+  bool zoomedWhilePlaying = false;
 };
 
 void Click(int x, int y) {
@@ -436,6 +439,14 @@ TEST_P(KelvoraInBrowser, FindsReadsAndPlaysByTheRules) {
     on = WaitFor(looksOn, 4s);
   }
   ASSERT_TRUE(on) << "AutoPlay did not turn on" << drawnNow();
+  if (c.zoomedWhilePlaying) {
+    // Drawn at a scale no search finds, the page is lost: Kelvora resets the zoom, steps it
+    // down again and plays on (the keys reach the browser, which auto-play keeps in front).
+    ASSERT_TRUE(WaitFor([&] { return TableCount(port, "games") >= 1; }, 3min))
+        << "no first game" << drawnNow() << onNow();
+    Shell("xdotool key ctrl+equal");
+    stage->x.Screenshot(shots + "-zoomed.png");
+  }
   const bool played = WaitFor([&] { return TableCount(port, "games") >= c.games; },
                               std::chrono::minutes(3 * c.games));
   stage->x.Screenshot(shots + ".png");
@@ -508,7 +519,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MatrixCase{kC, 1.0, false, 1.0, 5, true}, MatrixCase{kC, 1.0, true, 1.0, 1, false},
         MatrixCase{kC, 1.25, false, 1.0, 1, false}, MatrixCase{kC, 1.25, true, 1.0, 1, false},
-        MatrixCase{kC, 1.5, false, 1.0, 1, false}, MatrixCase{kC, 1.5, true, 1.0, 1, false},
+        MatrixCase{kC, 1.5, false, 1.0, 2, false, true}, MatrixCase{kC, 1.5, true, 1.0, 1, false},
         MatrixCase{kC, 1.75, false, 1.75, 1, false}, MatrixCase{kC, 1.75, true, 1.75, 1, false},
         MatrixCase{kC, 2.0, false, 1.0, 1, false}, MatrixCase{kC, 2.0, true, 1.0, 1, false},
         MatrixCase{kF, 1.0, false, 1.0, 1, false}, MatrixCase{kF, 1.0, true, 1.0, 1, false},
