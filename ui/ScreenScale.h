@@ -4,17 +4,25 @@
 // the toolkit's) and a text resolution (Xft.dpi, GDK_DPI_SCALE: only text grows). Pictures and
 // places of the skin are in the toolkit's pixels; the X server and the platform's services count
 // device pixels. On Windows the toolkit's pixels are the device's (a per-monitor dpi aware
-// program) and only the text resolution differs (ScreenScaleWin32.cpp).
+// program) and the text resolution is that of the monitor each window is on
+// (ScreenScaleWin32.cpp).
 #include <wx/window.h>
 
 #include "platform/Types.h"
 
 namespace kelvora {
 
-// The text resolution the toolkit lays out its fonts with, in its own pixels per inch: 96 unless
-// Xft.dpi or GDK_DPI_SCALE say otherwise; a GDK scale alone leaves it at 96. On Windows, the
-// primary monitor's resolution.
-double TextDpi();
+// The text resolution a window is laid out at, in the toolkit's pixels per inch: on Linux the
+// screen's, the same for every window, 96 unless Xft.dpi or GDK_DPI_SCALE say otherwise (a GDK
+// scale alone leaves it at 96). On Windows the dpi of the monitor the window is on now
+// (platform/win32's WindowDpi), which changes when it is moved to a monitor of another scale.
+double TextDpi(const wxWindow& window);
+
+// The resolution the toolkit turns a font's points into pixels at when it draws text in this
+// window's paint context: TextDpi on Linux; on Windows the dpi wxMSW itself asks for the window
+// (GetDpiForWindow, else the system's), so that a font made for it has exactly the pixel height
+// meant, also on a system that knows no dpi per window.
+double FontDpi(const wxWindow& window);
 
 // Device pixels per toolkit pixel for this window (2 under GDK_SCALE=2), at least 1.
 int DeviceScale(const wxWindow& window);

@@ -10,7 +10,7 @@ namespace {
 constexpr double kDefaultTextDpi = 96.0;
 }  // namespace
 
-double TextDpi() {
+double TextDpi(const wxWindow&) {
   // wxWidgets reports 96 x the GDK scale for every window and ignores the text resolution, which
   // only GDK knows; it is asked through the symbols of the GDK the toolkit has loaded (the
   // program is built without GTK's headers). -1 means none was set, and GTK then uses 96.
@@ -25,6 +25,10 @@ double TextDpi() {
   if (!screen) return kDefaultTextDpi;
   const double dpi = resolution(screen);
   return std::isfinite(dpi) && dpi > 0 ? dpi : kDefaultTextDpi;
+}
+
+double FontDpi(const wxWindow& window) {
+  return TextDpi(window);
 }
 
 }  // namespace kelvora

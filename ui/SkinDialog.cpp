@@ -85,18 +85,26 @@ void CSkinDialog::Repaint() {
 }
 
 void CSkinDialog::SetTextFont(const wxString& face, int points, bool bold, bool italic) {
-  // The toolkit's pixel sizes measure the line, not the em; a point size at the toolkit's text
-  // resolution gives the em height points x 96 / 72 (rounded) exactly: 9.75 points for 10 at
-  // 96 dpi, 6.5 at 144, so the text keeps its size on the skin wherever text is set larger.
-  const float size = static_cast<float>(FontPixelHeight(points) * 72.0 / TextDpi());
+  fontSpec_ = FontSpec{face, points, bold, italic};
+  MakeTextFont(FontDpi(*this));
+}
+
+void CSkinDialog::MakeTextFont(double dpi) {
+  // The toolkit's pixel sizes measure the line, not the em; a point size at the resolution the
+  // toolkit sets fonts at in this window gives the em height points x 96 / 72 (rounded)
+  // exactly: 9.75 points for 10 at 96 dpi, 6.5 at 144, so the text keeps its size on the skin
+  // wherever text is set larger.
+  const FontSpec& f = fontSpec_;
+  const float size = static_cast<float>(FontPixelHeight(f.points) * 72.0 / dpi);
   const auto make = [&](const wxString& name) {
     return wxFont(
-        wxFontInfo(size).FaceName(name).Bold(bold).Italic(italic).Family(wxFONTFAMILY_SWISS));
+        wxFontInfo(size).FaceName(name).Bold(f.bold).Italic(f.italic).Family(wxFONTFAMILY_SWISS));
   };
-  wxFont font = make(face);
+  wxFont font = make(f.face);
   // Not a face the system knows: its metric-compatible stand-in.
-  if (!font.IsOk() || font.GetFaceName().CmpNoCase(face) != 0) font = make(kStatusFontFallback);
+  if (!font.IsOk() || font.GetFaceName().CmpNoCase(f.face) != 0) font = make(kStatusFontFallback);
   font_ = font;
+  fontDpi_ = dpi;
 }
 
 void CSkinDialog::SetRankPicture(const DibImage* picture) {
@@ -144,7 +152,9 @@ void CSkinDialog::PaintSkin(wxDC& dc) {
       if (client.x > w) dc.StretchBlit(w, 0, client.x - w, h, &skin, w - 1, top, 1, h);
     }
   }
-  if (!font_.IsOk()) SetTextFont(kStatusFontFace, kStatusFontPoints, false, false);
+  // Made at the first paint, and again when the window's dpi is another one than the font's.
+  const double dpi = FontDpi(*this);
+  if (!font_.IsOk() || dpi != fontDpi_) MakeTextFont(dpi);
   dc.SetFont(font_);
   dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
   for (unsigned slot = 0; slot < kStatusSlots; ++slot) {

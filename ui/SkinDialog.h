@@ -55,7 +55,9 @@ class CSkinDialog : public wxFrame {
 
   // Replaces the status font: pixel height points x 96 / 72 whatever the screen's dpi or the
   // text resolution (in the toolkit's pixels: twice as many device pixels under GDK_SCALE=2). A
-  // face the system does not know falls back to Liberation Sans (metrics of Arial).
+  // face the system does not know falls back to Liberation Sans (metrics of Arial). The font is
+  // made again for the window's dpi when it changes (on Windows, moved to a monitor of another
+  // scale), so the height stays the same there.
   void SetTextFont(const wxString& face, int points, bool bold, bool italic);
   const wxFont& GetTextFont() const { return font_; }
 
@@ -103,7 +105,16 @@ class CSkinDialog : public wxFrame {
   SlotRects slots_{};
   wxBitmap skin_;
   wxBitmap rank_;
+  // The status font as set, and the font made of it for the dpi it was made at.
+  struct FontSpec {
+    wxString face;
+    int points = kStatusFontPoints;
+    bool bold = false, italic = false;
+  };
+  void MakeTextFont(double dpi);
+  FontSpec fontSpec_{kStatusFontFace};
   wxFont font_;
+  double fontDpi_ = 0;
   bool expanded_ = true;
   int collapseOffset_ = kCollapseOffset;
 };

@@ -149,41 +149,59 @@ void CBaseTemplateDlg::PlaceControls() {
 }
 
 void CBaseTemplateDlg::AdaptToDpi() {
-  // The logical dpi is the text resolution: a GDK scale draws the whole window larger and needs
-  // no other sizes (the toolkit's screen context says 96 x that scale), large text does.
-  const double dpi = TextDpi();
+  // The logical dpi is the text resolution of the window (on Windows its monitor's): a GDK scale
+  // draws the whole window larger and needs no other sizes (the toolkit's screen context says
+  // 96 x that scale), large text does. At 96 dpi the window keeps the size it was made with.
+  const double dpi = TextDpi(*this);
   const wxSize skin = SkinSize();
-  const DpiLayout layout = ComputeDpiLayout(dpi, dpi, skin.x, skin.y);
-  if (!layout.adapted) return;
-  const Rect& r = layout.display;
-  display_->SetSize(r.left, r.top, r.Width(), r.Height());
-  adaptedSize_ = wxSize(layout.width, layout.height);
-  FitAdaptedSize();
-  // The menu bar has its real height (taller with large text) only once the window is shown:
-  // the window's height is fitted again when it changes.
-  Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+  if (ComputeDpiLayout(dpi, dpi, skin.x, skin.y).adapted) ApplyDpi(dpi);
+  // Moved to a monitor of another scale (Windows tells a per-monitor aware window so with
+  // WM_DPICHANGED), the window takes the sizes for that monitor's dpi. The toolkit first gives
+  // it the place and size Windows suggests there (its old size scaled, on the new monitor); the
+  // sizes for the new dpi follow once that is done.
+  Bind(wxEVT_DPI_CHANGED, [this](wxDPIChangedEvent& event) {
     event.Skip();
-    CallAfter([this] { FitAdaptedSize(); });
+    const double now = event.GetNewDPI().y;
+    CallAfter([this, now] { ApplyDpi(now); });
   });
 }
 
-void CBaseTemplateDlg::FitAdaptedSize() {
-  if (adaptedSize_.y <= 0) return;
+void CBaseTemplateDlg::ApplyDpi(double dpi) {
+  const wxSize skin = SkinSize();
+  const DpiLayout layout = ComputeDpiLayout(dpi, dpi, skin.x, skin.y);
+  const Rect& r = layout.display;
+  display_->SetSize(r.left, r.top, r.Width(), r.Height());
+  fittedMenuHeight_ = -1;
+  FitToSkin();
+  if (!fitsToSkin_) {
+    fitsToSkin_ = true;
+    // The menu bar has its real height (taller with large text) only once the window is shown:
+    // the window's height is fitted again when it changes.
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+      event.Skip();
+      CallAfter([this] { FitToSkin(); });
+    });
+  }
+  Refresh();
+}
+
+void CBaseTemplateDlg::FitToSkin() {
   const wxMenuBar* menu = GetMenuBar();
   const int menuHeight = menu ? menu->GetSize().y : 0;
   if (menuHeight == fittedMenuHeight_) return;
   fittedMenuHeight_ = menuHeight;
-  // The adapted size is the whole window's, its frame, caption and menu bar included (what the
-  // toolkit's window size counts beside the client area): grown with the dpi so that the
-  // client area keeps the skin's size while they grow with the text. Where they grow less (a
-  // window manager's caption drawn at its own size), the client area stops at the skin's size
-  // rather than show more than the skin has. The menu bar of large text may need more width;
-  // the toolkit then keeps the window that wide.
+  // The client area is the skin's (from row 232 while collapsed) at every dpi, and the window
+  // its frame, caption and menu bar around it (what the toolkit's window size counts beside the
+  // client area). These grow with the dpi each by its own measure: a window manager's caption
+  // not at all, Windows' per-monitor frame, caption and menu bar by the monitor's scale. The
+  // adapted whole-window size (skin width x 1.03, height x 1.18 to 1.39) is what they took when
+  // the whole desktop was scaled as one; taken as it is, it would show a band beyond the skin
+  // where they take less, and cut the skin where they take more (at 150 % a resizable frame
+  // takes more than the width's 3 %). The menu bar of large text may need more width; the
+  // toolkit then keeps the window that wide.
   const int collapsed = IsExpanded() ? 0 : kCollapseOffset;
   const wxSize skin = SkinSize();
-  const wxSize outside = GetSize() - GetClientSize();
-  const wxSize client(std::min(adaptedSize_.x - outside.x, skin.x),
-                      std::min(adaptedSize_.y - outside.y, skin.y) - collapsed);
+  const wxSize client(skin.x, skin.y - collapsed);
   ResizeWindow(GetSize() + (client - GetClientSize()));
 }
 

@@ -68,6 +68,12 @@ class CBaseTemplateDlg : public CSkinDialog {
   // give it, also under a GDK scale) lies on the AutoPlay button.
   bool IsOverAutoPlayButton(Point screen) const;
 
+  // Gives the window the sizes for a dpi: the display panel's place (220 x 180 above 96 dpi,
+  // else 212 x 177) and the client area the skin's, the window's frame, caption and menu bar as
+  // they measure at that dpi around it. The start-up does it for the window's dpi, and again
+  // whenever the window's dpi changes (moved to a monitor of another scale on Windows).
+  void ApplyDpi(double dpi);
+
   // The web addresses read at start-up (section "WEB" of the settings file).
   const WebAddresses& Web() const { return web_; }
 
@@ -82,8 +88,8 @@ class CBaseTemplateDlg : public CSkinDialog {
   void OnProgramOptions();
   void PlaceControls();
   void AdaptToDpi();
-  // Gives the window the adapted size (menu bar included) for the menu bar's height now.
-  void FitAdaptedSize();
+  // Gives the window the size around a client area of the skin for the menu bar's height now.
+  void FitToSkin();
   // Sets the window's size (menu bar included, frame excluded), keeping its top-left corner.
   void ResizeWindow(const wxSize& size);
   CTrayIcon& Tray();
@@ -100,9 +106,9 @@ class CBaseTemplateDlg : public CSkinDialog {
   ControllerHooks hooks_;
   WebAddresses web_ = DefaultWebAddresses();
   bool autoPlayLook_ = false;
-  // The adapted window size for large text (menu bar included; 0 x 0 at 96 dpi) and the menu
-  // bar's height it was last fitted for.
-  wxSize adaptedSize_;
+  // Whether the window's size follows its menu bar (once sizes for a dpi were given), and the
+  // menu bar's height it was last fitted for.
+  bool fitsToSkin_ = false;
   int fittedMenuHeight_ = -1;
 };
 

@@ -65,4 +65,10 @@ class Win32Desktop {
 // set now or was already in force.
 bool MakeProcessDpiAware();
 
+// The dpi of the monitor a window (an HWND's value) is on, as a per-monitor dpi aware program
+// lays itself out there: GetDpiForWindow (Windows 10 1607), else the monitor's
+// (GetDpiForMonitor of the monitor nearest the window, Windows 8.1), else the system's; 96 when
+// none answers. A window moved to a monitor of another scale has that monitor's from then on.
+unsigned WindowDpi(WindowId window);
+
 }  // namespace kelvora
