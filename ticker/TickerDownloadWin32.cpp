@@ -4,6 +4,13 @@
 // WinHTTP runs asynchronously: the download waits for each step in short slices, checking the
 // stop flag and the deadline, and on either closes the request, which WinHTTP may still finish
 // into the shared state it holds.
+//
+// The user's proxy settings are honoured: where Windows offers it (8.1 and later) the session is
+// the system's automatic proxy one, which follows them itself; before, the download reads them
+// (WinHttpGetIEProxyConfigForCurrentUser), asks the automatic lookup for each hop's address when
+// they want it, and opens that hop's session through the chosen proxy (TickerProxy.h decides). A
+// lookup or a setting that fails leaves the request direct, without a word: the ticker is news, not
+// a reason to bother the player.
 #include <windows.h>
 // After windows.h, which WinHTTP's header needs first.
 #include <winhttp.h>
@@ -16,11 +23,13 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/WideText.h"
 #include "ticker/TickerDownload.h"
+#include "ticker/TickerProxy.h"
 #include "ticker/TickerRedirect.h"
 
 namespace kelvora {
@@ -37,6 +46,104 @@ struct InternetCloser {
   void operator()(HINTERNET handle) const { WinHttpCloseHandle(handle); }
 };
 using Internet = std::unique_ptr<void, InternetCloser>;
+
+// A string WinHTTP allocated for its caller, freed with GlobalFree.
+struct GlobalStringFree {
+  void operator()(wchar_t* text) const { GlobalFree(text); }
+};
+using GlobalString = std::unique_ptr<wchar_t, GlobalStringFree>;
+
+std::string TakeGlobalString(wchar_t* text) {
+  const GlobalString owned(text);
+  return owned ? NarrowToUtf8(owned.get()) : std::string();
+}
+
+// Wine's WinHTTP takes the automatic proxy access type but then connects directly, whatever the
+// user's settings say; under Wine the download reads them itself, as on Windows before 8.1.
+bool UnderWine() {
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
+// How the download's sessions find their proxy: the system's automatic proxy session, or the
+// user's settings read once a download (before Windows 8.1, ERROR_INVALID_PARAMETER for the
+// automatic access type, and under Wine).
+struct ProxySource {
+  bool systemProxy = false;
+  UserProxySettings user;
+};
+
+ProxySource ReadProxySource() {
+  ProxySource source;
+  if (!UnderWine()) {
+    const Internet probe(WinHttpOpen(L"Kelvora", WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY,
+                                     WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS,
+                                     WINHTTP_FLAG_ASYNC));
+    source.systemProxy = probe != nullptr;
+    if (source.systemProxy) return source;
+  }
+  WINHTTP_CURRENT_USER_IE_PROXY_CONFIG config{};
+  if (WinHttpGetIEProxyConfigForCurrentUser(&config)) {
+    source.user.autoDetect = config.fAutoDetect != FALSE;
+    source.user.autoConfigUrl = TakeGlobalString(config.lpszAutoConfigUrl);
+    source.user.proxy = TakeGlobalString(config.lpszProxy);
+    source.user.bypass = TakeGlobalString(config.lpszProxyBypass);
+  }
+  return source;
+}
+
+// What the automatic lookup says for one address, within the time left; nothing when it finds
+// no configuration or fails. The lookup blocks (a WPAD search or a script's download), so it
+// runs in a synchronous session of its own.
+std::optional<AutomaticProxy> LookUpProxy(const UserProxySettings& user, const std::wstring& url,
+                                          int timeoutMs) {
+  const Internet lookup(WinHttpOpen(L"Kelvora", WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
+                                    WINHTTP_NO_PROXY_BYPASS, 0));
+  if (!lookup || !WinHttpSetTimeouts(lookup.get(), timeoutMs, timeoutMs, timeoutMs, timeoutMs))
+    return std::nullopt;
+  const std::wstring script = WidenPath(user.autoConfigUrl);
+  WINHTTP_AUTOPROXY_OPTIONS options{};
+  if (!script.empty()) {
+    options.dwFlags = WINHTTP_AUTOPROXY_CONFIG_URL;
+    options.lpszAutoConfigUrl = script.c_str();
+  }
+  if (user.autoDetect) {
+    options.dwFlags |= WINHTTP_AUTOPROXY_AUTO_DETECT;
+    options.dwAutoDetectFlags = WINHTTP_AUTO_DETECT_TYPE_DHCP | WINHTTP_AUTO_DETECT_TYPE_DNS_A;
+  }
+  options.fAutoLogonIfChallenged = TRUE;
+  WINHTTP_PROXY_INFO info{};
+  if (!WinHttpGetProxyForUrl(lookup.get(), url.c_str(), &options, &info)) return std::nullopt;
+  AutomaticProxy found;
+  found.proxy = TakeGlobalString(info.lpszProxy);
+  found.bypass = TakeGlobalString(info.lpszProxyBypass);
+  if (info.dwAccessType != WINHTTP_ACCESS_TYPE_NAMED_PROXY) found.proxy.clear();
+  return found;
+}
+
+// The asynchronous session for one hop to url, through the proxy the source chooses for it
+// (the proxy is the session's: Wine's WinHTTP honours no proxy set on a request); a direct one
+// when the choice fails.
+Internet OpenSession(const ProxySource& source, const std::string& url, int timeoutMs) {
+  if (source.systemProxy)
+    return Internet(WinHttpOpen(L"Kelvora", WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY,
+                                WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS,
+                                WINHTTP_FLAG_ASYNC));
+  std::optional<AutomaticProxy> automatic;
+  if (WantsAutomaticProxy(source.user))
+    automatic = LookUpProxy(source.user, WidenPath(url), timeoutMs);
+  const ProxyChoice choice = ChooseTickerProxy(source.user, automatic);
+  if (!choice.Direct()) {
+    const std::wstring proxy = WidenPath(choice.proxy);
+    const std::wstring bypass = WidenPath(choice.bypass);
+    Internet named(WinHttpOpen(L"Kelvora", WINHTTP_ACCESS_TYPE_NAMED_PROXY, proxy.c_str(),
+                               bypass.empty() ? WINHTTP_NO_PROXY_BYPASS : bypass.c_str(),
+                               WINHTTP_FLAG_ASYNC));
+    if (named) return named;
+  }
+  return Internet(WinHttpOpen(L"Kelvora", WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
+                              WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC));
+}
 
 // One request's asynchronous completions. The request's context holds a reference of its own
 // (a heap Ticket), dropped at the handle's last callback, so a request given up on may still
@@ -298,13 +405,7 @@ TickerDownload DownloadTickerFile(const std::string& url, const TickerDownloadOp
     result.detail = "authorities of its own are not supported on Windows";
     return result;
   }
-  Internet session(WinHttpOpen(L"Kelvora", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                               WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC));
-  if (!session) {
-    result.error = TickerDownloadError::Transfer;
-    result.detail = Describe("starting", GetLastError());
-    return result;
-  }
+  const ProxySource proxies = ReadProxySource();
   // An address without a scheme is taken as http, as libcurl guesses.
   std::string address =
       UrlScheme(url).empty() && url.find("://") == std::string::npos ? "http://" + url : url;
@@ -325,6 +426,15 @@ TickerDownload DownloadTickerFile(const std::string& url, const TickerDownloadOp
     httpsOnly = scheme == "https";
     std::string location;
     result.body.clear();
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    const Internet session =
+        OpenSession(proxies, address, static_cast<int>(std::clamp<long long>(left, 1, INT_MAX)));
+    if (!session) {
+      result.error = TickerDownloadError::Transfer;
+      result.detail = Describe("starting", GetLastError());
+      return result;
+    }
     if (!Exchange(result, options, deadline, stop).Run(session.get(), address, location)) {
       result.body.clear();
       return result;
