@@ -16,6 +16,7 @@
 
 #include "platform/x11/X11Desktop.h"
 #include "settings/SaveSettings.h"
+#include "tests/support/FolderSystem.h"
 #include "tests/support/KelvoraProcess.h"
 #include "tests/support/Process.h"
 #include "tests/support/ProgramLook.h"
@@ -96,13 +97,7 @@ class Program : public ::testing::Test {
 
   // Writes the settings file beside the copy and starts it; true once its window shows.
   bool Start() {
-    struct Folder : SystemService {
-      std::string dir;
-      std::string ExecutableDir() override { return dir; }
-      void PlaySoundFile(const std::string&) override {}
-      void OpenUrl(const std::string&) override {}
-    } folder;
-    folder.dir = program_.Folder();
+    testing::FolderSystem folder(program_.Folder());
     Platform platform = ThePlatform();
     platform.system = &folder;
     {

@@ -9,26 +9,17 @@
 #include <string>
 
 #include "platform/Platform.h"
-#include "platform/StdServices.h"
 #include "platform/UserFiles.h"
 #include "platform/WideText.h"
+#include "tests/support/FolderSystem.h"
 #include "tests/support/TempDir.h"
 
 namespace kelvora {
 namespace {
 
+using testing::FolderSystem;
 using testing::TempDir;
 using testing::WriteText;
-
-// The system service with the executable's folder a test's own.
-class FolderSystem : public ProcSystem {
- public:
-  explicit FolderSystem(std::string dir) : dir_(std::move(dir)) {}
-  std::string ExecutableDir() override { return dir_; }
-
- private:
-  std::string dir_;
-};
 
 // %APPDATA% as the environment names it, with '/' and Kelvora's folder.
 std::string ExpectedConfigDir() {

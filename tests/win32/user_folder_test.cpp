@@ -14,26 +14,18 @@
 #include "image/DibImageBMP.h"
 #include "platform/DebugLog.h"
 #include "platform/Platform.h"
-#include "platform/StdServices.h"
 #include "platform/UserFiles.h"
 #include "platform/WideText.h"
 #include "screen/TextRecog.h"
 #include "settings/dialog/SoundFileText.h"
+#include "tests/support/FolderSystem.h"
 #include "tests/support/TempDir.h"
 
 namespace kelvora {
 namespace {
 
+using testing::FolderSystem;
 using testing::TempDir;
-
-class FolderSystem : public ProcSystem {
- public:
-  explicit FolderSystem(std::string dir) : dir_(std::move(dir)) {}
-  std::string ExecutableDir() override { return dir_; }
-
- private:
-  std::string dir_;
-};
 
 bool IsFile(const std::string& path) {
   const DWORD a = GetFileAttributesW(WidenPath(path).c_str());
