@@ -2,6 +2,9 @@
 // Where Kelvora's screen lies on Windows' virtual screen, and the arithmetic between the two.
 // Kelvora's (0, 0) is the virtual screen's top-left corner (see Win32Desktop.h).
 #include <cstdint>
+#include <vector>
+
+#include "platform/Types.h"
 
 namespace kelvora::win32 {
 
@@ -12,7 +15,18 @@ struct VirtualScreen {
   std::int32_t height = 0;
 };
 
-// The virtual screen now (GetSystemMetrics); all zero without an interactive desktop.
+// The monitors' rectangles now, in Windows' coordinates (EnumDisplayMonitors).
+std::vector<Rect> WindowsMonitorRects();
+
+// The bounding box of the monitors, which is the virtual screen as Windows defines it; with
+// none listed, the virtual screen GetSystemMetrics tells (all zero without an interactive
+// desktop).
+VirtualScreen VirtualScreenOf(const std::vector<Rect>& monitors);
+
+// The virtual screen now: the monitors' bounding box. One EnumDisplayMonitors rather than the
+// four GetSystemMetrics of SM_*VIRTUALSCREEN: under Wine each of those checks whether the
+// display devices changed (three round trips to the Wine server), and the virtual screen is
+// asked for by every window rectangle, point, capture and cursor position.
 VirtualScreen CurrentVirtualScreen();
 
 // The absolute input value (0..65535 across the virtual screen) that lands on pixel `offset`

@@ -1,4 +1,5 @@
-// The monitors' rectangles (EnumDisplayMonitors), in Kelvora's screen coordinates.
+// The monitors' rectangles (EnumDisplayMonitors), in Kelvora's screen coordinates: one look at
+// the monitors gives both the rectangles and the virtual screen they make.
 #include <vector>
 
 #include "platform/win32/VirtualScreen.h"
@@ -6,26 +7,13 @@
 
 namespace kelvora::win32 {
 
-namespace {
-
-BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
-  MONITORINFO info{};
-  info.cbSize = sizeof info;
-  if (GetMonitorInfoW(monitor, &info))
-    reinterpret_cast<std::vector<RECT>*>(list)->push_back(info.rcMonitor);
-  return TRUE;
-}
-
-}  // namespace
-
 std::vector<Rect> Win32Screen::Monitors() {
-  std::vector<RECT> found;
-  EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&found));
+  const std::vector<Rect> found = WindowsMonitorRects();
   if (found.empty()) return ScreenService::Monitors();
-  const VirtualScreen screen = CurrentVirtualScreen();
+  const VirtualScreen screen = VirtualScreenOf(found);
   std::vector<Rect> out;
   out.reserve(found.size());
-  for (const RECT& r : found)
+  for (const Rect& r : found)
     out.push_back(Rect{r.left - screen.left, r.top - screen.top, r.right - screen.left,
                        r.bottom - screen.top});
   return out;
