@@ -70,12 +70,7 @@ class GameAccessImpl : public GameAccess {
   // can choose for itself, so the class never names ours there.
   bool BugReportWindowOpen() override {
     WindowService* windows = ThePlatform().windows;
-    if (!windows) return false;
-    for (WindowId w : windows->TopLevelWindows()) {
-      if (windows->Title(w) != kBugReportTitle) continue;
-      if (windows->ClassName(w) == kBugReportClass || windows->IsOwnWindow(w)) return true;
-    }
-    return false;
+    return windows && windows->HasOwnOrClassWindow(kBugReportTitle, kBugReportClass);
   }
 
   WindowId GameWindow() override { return screen_.GameWindow(); }

@@ -70,6 +70,17 @@ class WindowService {
   virtual WindowId Root() = 0;
   // Windows of this process; never taken for the game.
   virtual bool IsOwnWindow(WindowId w) = 0;
+  // Whether a top-level window titled `title` is shown by this process or is of the class
+  // `className` (a window Kelvora or its support library made). Reads every top-level
+  // window's title here; a desktop that can list its own windows and those of a class without
+  // asking each window overrides it.
+  virtual bool HasOwnOrClassWindow(const std::string& title, const std::string& className) {
+    for (WindowId w : TopLevelWindows()) {
+      if (Title(w) != title) continue;
+      if (ClassName(w) == className || IsOwnWindow(w)) return true;
+    }
+    return false;
+  }
   // The process that made the window, 0 when the desktop does not tell: a window id can be
   // handed again to another program's window once the first has gone.
   virtual std::uint32_t ProcessOf(WindowId w) {

@@ -19,10 +19,23 @@ BOOL CALLBACK Collect(HWND window, LPARAM list) {
   return TRUE;
 }
 
-// A window handle that names a window now; nullptr otherwise.
+// A window handle that names a window now; nullptr otherwise. Under Wine every IsWindow on
+// another process's window is a round trip to the Wine server, so only the calls whose Win32
+// functions would not fail on a gone window ask it; the others pass the handle on, and what
+// they call answers a gone window with its failure (FALSE, 0, nullptr, an empty text).
 HWND Live(WindowId id) {
   const HWND h = ToHwnd(id);
   return h && IsWindow(h) ? h : nullptr;
+}
+
+// Windows' rectangle of the window in Kelvora's screen coordinates; false when it is gone.
+bool RectOnScreen(HWND h, const VirtualScreen& screen, Rect& rect) {
+  RECT r;
+  if (!h || !GetWindowRect(h, &r)) return false;
+  // Windows' right and bottom already lie one past the last pixel.
+  rect =
+      Rect{r.left - screen.left, r.top - screen.top, r.right - screen.left, r.bottom - screen.top};
+  return true;
 }
 
 // Layered and transparent to the mouse: clicks and WindowFromPoint go through it.
@@ -47,7 +60,7 @@ HWND TopLevelAt(POINT at) {
   std::vector<WindowId> tops;
   EnumWindows(Collect, reinterpret_cast<LPARAM>(&tops));
   for (WindowId id : tops) {
-    const HWND h = Live(id);
+    const HWND h = ToHwnd(id);
     if (h && IsWindowVisible(h) && !IsIconic(h) && !ClickThrough(h) && !IsCloaked(h) &&
         HoldsPoint(h, at))
       return h;
@@ -65,7 +78,8 @@ std::vector<WindowId> Win32Windows::TopLevelWindows() {
 
 std::vector<WindowId> Win32Windows::Descendants(WindowId parent) {
   std::vector<WindowId> out;
-  if (const HWND h = Live(parent)) EnumChildWindows(h, Collect, reinterpret_cast<LPARAM>(&out));
+  // A gone parent has no children to enumerate (a null one would mean every top-level window).
+  if (const HWND h = ToHwnd(parent)) EnumChildWindows(h, Collect, reinterpret_cast<LPARAM>(&out));
   return out;
 }
 
@@ -74,20 +88,24 @@ bool Win32Windows::Exists(WindowId w) {
 }
 
 bool Win32Windows::IsVisible(WindowId w) {
-  const HWND h = Live(w);
+  const HWND h = ToHwnd(w);
   // The compositor cloaks top-level windows only; their children go with them.
   return h && IsWindowVisible(h) && !IsCloaked(GetAncestor(h, GA_ROOT));
 }
 
 bool Win32Windows::IsMinimised(WindowId w) {
-  const HWND h = Live(w);
+  const HWND h = ToHwnd(w);
   return h && IsIconic(h);
 }
 
 bool Win32Windows::IsNormalType(WindowId w) {
-  const HWND h = Live(w);
+  const HWND h = ToHwnd(w);
   if (!h || h == GetDesktopWindow() || h == GetShellWindow()) return false;
-  const auto style = static_cast<DWORD>(GetWindowLongPtrW(h, GWL_STYLE));
+  // A style of 0 with an error set: the window is gone (a live window's style may be 0).
+  SetLastError(ERROR_SUCCESS);
+  const LONG_PTR rawStyle = GetWindowLongPtrW(h, GWL_STYLE);
+  if (rawStyle == 0 && GetLastError() != ERROR_SUCCESS) return false;
+  const auto style = static_cast<DWORD>(rawStyle);
   const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(h, GWL_EXSTYLE));
   if (style & WS_CHILD) return false;
   if (exStyle & WS_EX_NOACTIVATE) return false;
@@ -96,7 +114,7 @@ bool Win32Windows::IsNormalType(WindowId w) {
 }
 
 std::string Win32Windows::Title(WindowId w) {
-  const HWND h = Live(w);
+  const HWND h = ToHwnd(w);
   if (!h) return {};
   const int length = GetWindowTextLengthW(h);
   if (length <= 0) return {};
@@ -107,7 +125,7 @@ std::string Win32Windows::Title(WindowId w) {
 }
 
 std::string Win32Windows::ClassName(WindowId w) {
-  const HWND h = Live(w);
+  const HWND h = ToHwnd(w);
   if (!h) return {};
   wchar_t name[257] = {};  // class names are at most 256 characters
   const int n = GetClassNameW(h, name, 257);
@@ -115,24 +133,18 @@ std::string Win32Windows::ClassName(WindowId w) {
 }
 
 bool Win32Windows::GetRect(WindowId w, Rect& rect) {
-  const HWND h = Live(w);
-  RECT r;
-  if (!h || !GetWindowRect(h, &r)) return false;
-  // Windows' right and bottom already lie one past the last pixel.
-  const VirtualScreen screen = CurrentVirtualScreen();
-  rect =
-      Rect{r.left - screen.left, r.top - screen.top, r.right - screen.left, r.bottom - screen.top};
-  return true;
+  return RectOnScreen(ToHwnd(w), CurrentVirtualScreen(), rect);
 }
 
 bool Win32Windows::VisibleFrame(WindowId w, Rect& frame) {
+  // One look at the virtual screen for both rectangles.
+  const VirtualScreen screen = CurrentVirtualScreen();
   Rect outer;
-  if (!GetRect(w, outer)) return false;
+  if (!RectOnScreen(ToHwnd(w), screen, outer)) return false;
   frame = outer;
   RECT r;
   if (!ExtendedFrame(ToHwnd(w), r)) return true;
   // Both in physical pixels (the process is per-monitor aware). Never more than the rectangle.
-  const VirtualScreen screen = CurrentVirtualScreen();
   const Rect shown{std::max(outer.left, std::int32_t(r.left - screen.left)),
                    std::max(outer.top, std::int32_t(r.top - screen.top)),
                    std::min(outer.right, std::int32_t(r.right - screen.left)),
@@ -142,12 +154,12 @@ bool Win32Windows::VisibleFrame(WindowId w, Rect& frame) {
 }
 
 bool Win32Windows::IsClickThrough(WindowId w) {
-  const HWND h = Live(w);
+  const HWND h = ToHwnd(w);
   return h && ClickThrough(GetAncestor(h, GA_ROOT));
 }
 
 WindowId Win32Windows::Parent(WindowId w) {
-  const HWND h = Live(w);
+  const HWND h = ToHwnd(w);
   if (!h) return kNoWindow;
   const HWND parent = GetAncestor(h, GA_PARENT);
   if (!parent || parent == GetDesktopWindow()) return kNoWindow;
@@ -200,8 +212,9 @@ void Win32Windows::Activate(WindowId w) {
 
 bool Win32Windows::ActivateChecked(WindowId w) {
   Activate(w);
-  const HWND h = Live(w);
-  return h && GetForegroundWindow() == GetAncestor(h, GA_ROOT);
+  // Activate asked whether it exists; a window gone since has no top-level window.
+  const HWND top = GetAncestor(ToHwnd(w), GA_ROOT);
+  return top && GetForegroundWindow() == top;
 }
 
 bool Win32Windows::TakesOurInput(WindowId w) {
@@ -220,8 +233,37 @@ bool Win32Windows::IsOwnWindow(WindowId w) {
   return process != 0 && process == GetCurrentProcessId();
 }
 
+bool Win32Windows::HasOwnOrClassWindow(const std::string& title, const std::string& className) {
+  const DWORD self = GetCurrentProcessId();
+  {
+    const std::lock_guard<std::mutex> lock(listedMutex_);
+    std::unordered_map<WindowId, std::uint32_t> listed;
+    bool found = false;
+    for (WindowId w : TopLevelWindows()) {
+      const auto known = listedProcess_.find(w);
+      const std::uint32_t process = known != listedProcess_.end() ? known->second : ProcessOf(w);
+      // A window gone before it was asked about (0) is asked again should it be listed again.
+      if (process != 0) listed.emplace(w, process);
+      if (!found && process == self && Title(w) == title) found = true;
+    }
+    listedProcess_ = std::move(listed);
+    if (found) return true;
+  }
+  const std::wstring wideClass = WidenPath(className);
+  HWND after = nullptr;
+  // FindWindowExW matches class names without regard to case; the class is compared as
+  // ClassName gives it. Bounded, as a list that changes meanwhile could lead it in a circle.
+  for (int n = 0; n < 1024; ++n) {
+    after = FindWindowExW(nullptr, after, wideClass.c_str(), nullptr);
+    if (!after) break;
+    const WindowId w = ToWindowId(after);
+    if (ClassName(w) == className && Title(w) == title) return true;
+  }
+  return false;
+}
+
 std::uint32_t Win32Windows::ProcessOf(WindowId w) {
-  const HWND h = Live(w);
+  const HWND h = ToHwnd(w);
   DWORD process = 0;
   return h && GetWindowThreadProcessId(h, &process) ? static_cast<std::uint32_t>(process) : 0;
 }

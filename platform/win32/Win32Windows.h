@@ -6,7 +6,10 @@
 // A WindowId is the HWND's value.
 #include <windows.h>
 
+#include <mutex>
 #include <optional>
+#include <string>
+#include <unordered_map>
 
 #include "platform/Platform.h"
 #include "platform/win32/Win32Integrity.h"
@@ -58,12 +61,20 @@ class Win32Windows : public WindowService {
   bool TakesOurInput(WindowId w) override;
   WindowId Root() override;
   bool IsOwnWindow(WindowId w) override;
+  // Among this process's top-level windows (each listed window's process asked once while it
+  // stays listed: a window never changes its process, and under Wine asking about another
+  // process's window is a round trip to the Wine server) and those of the class
+  // (FindWindowExW, one question for all); only their titles are read.
+  bool HasOwnOrClassWindow(const std::string& title, const std::string& className) override;
   std::uint32_t ProcessOf(WindowId w) override;
   std::string ProgramName(WindowId w) override;
 
  private:
   // This process's level, read at the first question (it does not change while it runs).
   std::optional<ProcessIntegrity> ownIntegrity_;
+  // The process of each top-level window as last listed by HasOwnOrClassWindow.
+  std::mutex listedMutex_;
+  std::unordered_map<WindowId, std::uint32_t> listedProcess_;
 };
 
 }  // namespace kelvora::win32

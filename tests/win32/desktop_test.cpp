@@ -313,6 +313,21 @@ TEST_F(Win32DesktopTest, OwnWindowsAndTheRoot) {
   EXPECT_EQ(Windows().ProgramName(kNoWindow), "");
 }
 
+// The look for a window titled so that is the process's own or of a class: an own window of
+// that title is found, one of another title or one gone since the last look is not.
+TEST_F(Win32DesktopTest, OwnWindowByTitleAmongTheListedOnes) {
+  const std::string title = "Send Bug Report";
+  EXPECT_FALSE(Windows().HasOwnOrClassWindow(title, "libBRDlg"));
+  {
+    TestWindow other({.title = "Options"});
+    EXPECT_FALSE(Windows().HasOwnOrClassWindow(title, "libBRDlg"));
+    TestWindow report({.title = title});
+    EXPECT_TRUE(Windows().HasOwnOrClassWindow(title, "libBRDlg"));
+    EXPECT_TRUE(Windows().HasOwnOrClassWindow(title, "no such class"));
+  }
+  EXPECT_FALSE(Windows().HasOwnOrClassWindow(title, "libBRDlg"));
+}
+
 TEST_F(Win32DesktopTest, CaptureCopiesTheWindowsPixels) {
   TestWindow w({.x = 210, .y = 140, .width = 160, .height = 120});
   ASSERT_TRUE(PumpUntil([&] { return ShowsPattern(w); }));
