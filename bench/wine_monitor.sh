@@ -6,6 +6,9 @@
 # the Wine prefix (wineserver, Wine's services and desktop, kelvora.exe; the table's process
 # left out) and Xvfb's CPU share.
 #   bench/wine_monitor.sh [BIN_DIR] [SPAN]
+# With WINE_MONITOR_KEEP=DIR the stage's logs are kept in DIR; run with WINEDEBUG=+server, the
+# Wine server's trace is in DIR/table.log (the table is the prefix's first program), and the
+# lines written during the span are those between the two numbers printed as "trace lines".
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bin=${1:-$root/build/windows/bin}
@@ -35,6 +38,7 @@ mapfile -t wine < <(prefix_pids)
 k=$stage_kelvora_pid
 server=$(for p in "${wine[@]}"; do [ "$(cat "/proc/$p/comm" 2>/dev/null)" = wineserver64 ] && echo "$p"; done || true)
 k0=$(ticks "$k") w0=$(ticks "${wine[@]}") x0=$(ticks "$xs_xvfb") s0=$(ticks $server) t0=$(date +%s.%N)
+l0=$(wc -l <"$out/table.log")
 kpeak=0 wpeak=0
 for _ in $(seq "$span"); do
   sleep 1
@@ -42,6 +46,7 @@ for _ in $(seq "$span"); do
   r=$(rss "${wine[@]}"); [ "$r" -gt "$wpeak" ] && wpeak=$r
 done
 k1=$(ticks "$k") w1=$(ticks "${wine[@]}") x1=$(ticks "$xs_xvfb") s1=$(ticks $server) t1=$(date +%s.%N)
+l1=$(wc -l <"$out/table.log")
 clicks=$(stage_count clicks)
 awk -v s="$(echo "$t1 - $t0" | bc)" -v hz="$hz" -v k=$((k1 - k0)) -v w=$((w1 - w0)) -v x=$((x1 - x0)) -v sv=$((s1 - s0)) \
   -v kr="$(rss "$k")" -v kp="$kpeak" -v wr="$(rss "${wine[@]}")" -v wp="$wpeak" -v n="${#wine[@]}" 'BEGIN {
@@ -51,5 +56,7 @@ awk -v s="$(echo "$t1 - $t0" | bc)" -v hz="$hz" -v k=$((k1 - k0)) -v w=$((w1 - w
   printf "wineserver: %.2f %% of a core\n", 100 * sv / hz / s
   printf "Xvfb: %.2f %% of a core\n", 100 * x / hz / s }'
 echo "table clicks during the run: $clicks"
+echo "trace lines $l0 $l1"
 ps -o pid,comm,args -p "$(IFS=,; echo "${wine[*]}")" | cut -c1-100
+[ -n "${WINE_MONITOR_KEEP:-}" ] && cp -r "$out" "$WINE_MONITOR_KEEP"
 rm -rf "$out"
