@@ -118,6 +118,10 @@ TEST_F(InstalledPackage, HoldsTheProgramsTheMenuEntryIconsAndManualPages) {
     const std::string png = root_ + "/usr/share/icons/hicolor/" + n + "x" + n + "/apps/kelvora.png";
     EXPECT_EQ(PngSize(png), std::make_pair(size, size)) << png;
   }
+  // White is the icon's transparent colour: its white corner lets the desktop through, its red
+  // middle does not.
+  const std::string icon32 = root_ + "/usr/share/icons/hicolor/32x32/apps/kelvora.png";
+  EXPECT_EQ(Sh("convert '" + icon32 + "' -format '%[fx:p{0,0}.a] %[fx:p{16,16}.a]' info:"), "0 1");
 
   // The dependencies were computed from the programs' libraries.
   const std::string depends = Sh("dpkg-deb -f '" + deb_ + "' Depends");
