@@ -115,11 +115,13 @@ bool CaptureScreenRectInto(WindowId window, std::int32_t x1, std::int32_t y1, st
   return Black();
 }
 
-// Before a read of (x1, y1)..(x2, y2) of a scaled page's capture: the tiles it reaches that
-// hold no natural pixels yet are resampled now.
+// Before a read of (x1, y1)..(x2, y2) of a scaled page's capture, or of a colour-managed
+// screen's: the tiles it reaches that hold no natural pixels or page colours yet are made now.
 void ResampleFor(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
   CaptureState& cap = TheCaptureState();
-  if (cap.tileDone.empty() || !cap.windowCapture || !cap.scaledCapture) return;
+  const bool scaled = cap.page.Scaled();
+  if (cap.tileDone.empty() || !cap.windowCapture) return;
+  if (scaled ? !cap.scaledCapture : !cap.screenCapture) return;
   const DibImage& c = *cap.windowCapture;
   const std::int64_t l = std::max<std::int64_t>(std::int64_t(x1) - cap.origin.x, 0);
   const std::int64_t t = std::max<std::int64_t>(std::int64_t(y1) - cap.origin.y, 0);
@@ -131,11 +133,20 @@ void ResampleFor(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t
       std::uint8_t& done = cap.tileDone[static_cast<std::size_t>(ty * cap.tilesAcross + tx)];
       if (done) continue;
       done = 1;
-      ++cap.tilesResampled;
-      const std::int32_t left = cap.origin.x + static_cast<std::int32_t>(tx) * kTile;
-      const std::int32_t top = cap.origin.y + static_cast<std::int32_t>(ty) * kTile;
-      cap.resampler.Resample(*cap.scaledCapture, cap.scaledOrigin,
-                             {left, top, left + kTile - 1, top + kTile - 1}, *cap.windowCapture);
+      const std::int32_t left = static_cast<std::int32_t>(tx) * kTile;
+      const std::int32_t top = static_cast<std::int32_t>(ty) * kTile;
+      const Rect tile{left, top, left + kTile - 1, top + kTile - 1};  // in the capture
+      if (scaled) {
+        ++cap.tilesResampled;
+        cap.resampler.Resample(*cap.scaledCapture, cap.scaledOrigin,
+                               {cap.origin.x + tile.left, cap.origin.y + tile.top,
+                                cap.origin.x + tile.right, cap.origin.y + tile.bottom},
+                               *cap.windowCapture);
+        if (cap.colours.Active()) cap.colours.Apply(*cap.windowCapture, *cap.windowCapture, tile);
+      } else {
+        cap.colours.Apply(*cap.screenCapture, *cap.windowCapture, tile);
+      }
+      if (cap.colours.Active()) ++cap.tilesMapped;
     }
 }
 
@@ -261,9 +272,27 @@ void CaptureGameWindowAt(WindowId window, const Rect& outer, const Rect* part) {
                        std::min(part->right, end.x), std::min(part->bottom, end.y)};
     if (clipped.left <= clipped.right && clipped.top <= clipped.bottom) take = clipped;
   }
-  if (!scaled) {
+  const auto tiles = [&cap] {
+    cap.tilesAcross = (cap.windowCapture->Width() + kTile - 1) / kTile;
+    cap.tileDone.assign(
+        static_cast<std::size_t>(cap.tilesAcross) *
+            static_cast<std::size_t>((cap.windowCapture->Height() + kTile - 1) / kTile),
+        0);
+  };
+  if (!scaled && !cap.colours.Active()) {
     CaptureScreenRectInto(windows->Root(), outer.left + take.left, outer.top + take.top,
                           outer.left + take.right, outer.top + take.bottom, cap.windowCapture);
+  } else if (!scaled) {
+    // The screen's colours; the page's are mapped from them when a read reaches them
+    // (ResampleFor).
+    CaptureScreenRectInto(windows->Root(), outer.left + take.left, outer.top + take.top,
+                          outer.left + take.right, outer.top + take.bottom, cap.screenCapture);
+    if (cap.screenCapture)
+      FitPicture(cap.windowCapture, cap.screenCapture->Width(), cap.screenCapture->Height());
+    if (cap.screenCapture && cap.windowCapture)
+      tiles();
+    else
+      cap.windowCapture.reset();
   } else {
     // The window pixels the natural ones are resampled from, with the few around them that
     // undoing the smoothing reads.
@@ -279,11 +308,7 @@ void CaptureGameWindowAt(WindowId window, const Rect& outer, const Rect* part) {
     if (cap.scaledCapture && cap.windowCapture) {
       cap.scaledOrigin = {from.left, from.top};
       cap.resampler.Prepare(cap.page, take);
-      cap.tilesAcross = (cap.windowCapture->Width() + kTile - 1) / kTile;
-      cap.tileDone.assign(
-          static_cast<std::size_t>(cap.tilesAcross) *
-              static_cast<std::size_t>((cap.windowCapture->Height() + kTile - 1) / kTile),
-          0);
+      tiles();
     } else {
       cap.windowCapture.reset();
     }

@@ -9,6 +9,7 @@
 
 #include "image/DibImage.h"
 #include "platform/Types.h"
+#include "screen/ColourMap.h"
 #include "screen/PageScale.h"
 
 namespace kelvora {
@@ -39,6 +40,13 @@ struct CaptureState {
   std::vector<std::uint8_t> tileDone;
   std::int32_t tilesAcross = 0;
   std::uint64_t tilesResampled = 0;  // in all (benchmarks read it)
+  // The map from a colour-managed screen's colours back to the page's. When it is active, the
+  // capture holds page colours, mapped a tile at a time (as a scaled page's are resampled)
+  // when a read first reaches the tile; of a page at its natural size, screenCapture holds the
+  // screen's own colours they come from (of a scaled one, scaledCapture does).
+  ColourMap colours;
+  DibImagePtr screenCapture;
+  std::uint64_t tilesMapped = 0;  // in all (benchmarks read it)
 };
 CaptureState& TheCaptureState();
 

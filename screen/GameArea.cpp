@@ -11,6 +11,7 @@
 #include "platform/Platform.h"
 #include "screen/BrowserZoom.h"
 #include "screen/Capture.h"
+#include "screen/ColourSearch.h"
 #include "screen/GameScreen.h"
 #include "screen/PageScaleSearch.h"
 
@@ -22,6 +23,10 @@ constexpr std::int32_t kSweepPhases = 6;  // the unlocked search's parts of the 
 constexpr std::uint32_t kDark = Rgb(33, 33, 33);
 constexpr std::uint32_t kBlack = Rgb(0, 0, 0);
 constexpr std::uint32_t kOrange = Rgb(255, 150, 0);
+// The largest error a map learned from the colours of several anchors may leave on them.
+constexpr std::int32_t kPooledColourError = 20;
+// An anchor whose colours show this close to its own is on an sRGB screen.
+constexpr std::int32_t kSrgbScreenError = 2;
 
 // Classes of browser frames on Windows. Other programs draw their windows with the same classes
 // (every Electron program's is Chromium's, Thunderbird's is Firefox's), so the program behind
@@ -166,6 +171,11 @@ bool GameScreen::FindGameArea() {
     st.lastPage = {};
     st.lastPageMisses = 0;
   }
+  if (newWindow) {
+    // It may show on another monitor: its colours are learned afresh.
+    st.colours = {};
+    st.colourPairs.clear();
+  }
   st.previousRect = r;
   if (newWindow)
     LogZoom("%u: game window 0x%lx (%s) chosen", ThePlatform().clock->TickCount(),
@@ -182,6 +192,7 @@ bool GameScreen::FindGameArea() {
   // first.
   CaptureState& cap = TheCaptureState();
   if (!st.areaLocked) cap.page = st.lastPage;
+  cap.colours = st.colours;
   const Rect windowArea =
       SearchPhaseRect(st.searchPhase, r.Width(), r.Height(), st.lastAnchorPoint);
   const Rect area = st.areaLocked ? windowArea : cap.page.NaturalIn(windowArea);
@@ -217,6 +228,13 @@ bool GameScreen::FindGameArea() {
     capture(nullptr);
     found = SearchKinds(SearchPhaseRect(7, 0, 0, scaledMatch));
   }
+  // A page at its natural size not found in the templates' colours may show in a
+  // colour-managed screen's; one found in them may too (a monitor whose gamut is near sRGB's
+  // shows the anchor within its tolerance, and the game's more saturated colours too far off):
+  // the anchor's colours tell, once per window until they are known.
+  if (!st.areaLocked && !cap.page.Scaled() && (!found || !cap.colours.Active()))
+    found = LearnScreenColours(found ? SearchPhaseRect(7, 0, 0, origin_) : windowArea, found,
+                               [&] { capture(nullptr); });
   // The zoom keys due after this look: the reset of a new window, or the steps that bring a
   // page found scaled in a browser whose zoom can undo the scale down to its natural size; the
   // search starts again on the redrawn page.
@@ -236,6 +254,50 @@ bool GameScreen::FindGameArea() {
       origin_.x < cap.page.NaturalEnd({r.Width(), r.Height()}).x / 3)
     st.anchorInLeftThird = true;
   st.areaLocked = true;
+  return true;
+}
+
+bool GameScreen::LearnScreenColours(const Rect& area, bool found,
+                                    const std::function<void()>& recapture) {
+  ScreenState& st = TheScreenState();
+  CaptureState& cap = TheCaptureState();
+  // The screen's own colours of the whole window, as the unlocked search captured them.
+  const DibImage* screen = cap.colours.Active() ? cap.screenCapture.get() : cap.windowCapture.get();
+  if (!screen) return found;
+  std::optional<ColourMatch> m = FindAnchorAnyColours(*screen, area, kScaleAnchors);
+  // An anchor shown in its own colours, a level or two apart at most: the screen is sRGB's.
+  if (!m || (found && ColourMap().WorstError(m->pairs) <= kSrgbScreenError)) return found;
+  // With the colours of the anchors found before, unless this screen's do not agree with them
+  // (the window shows on another monitor now): a map learned from more colours holds for more
+  // of the game's.
+  std::vector<ColourPair> pairs = st.colourPairs;
+  for (const ColourPair& p : m->pairs) {
+    const auto same = std::find_if(pairs.begin(), pairs.end(),
+                                   [&p](const ColourPair& q) { return q.page == p.page; });
+    if (same != pairs.end())
+      *same = p;
+    else
+      pairs.push_back(p);
+  }
+  std::optional<ColourMap> pooled = FitScreenColours(pairs, kPooledColourError);
+  if (!pooled) {
+    pairs = m->pairs;
+    pooled = std::move(m->map);
+  }
+  const ColourMap before = cap.colours;
+  cap.colours = *pooled;
+  recapture();
+  const Point near = found ? origin_ : m->match;
+  if (!SearchKinds(SearchPhaseRect(7, 0, 0, near))) {
+    // Not through the map: as it was.
+    cap.colours = before;
+    recapture();
+    return found && SearchKinds(SearchPhaseRect(7, 0, 0, near));
+  }
+  LogZoom("%u: colours: page found on a colour-managed screen (%zu colours known)",
+          ThePlatform().clock->TickCount(), pairs.size());
+  st.colours = cap.colours;
+  st.colourPairs = std::move(pairs);
   return true;
 }
 

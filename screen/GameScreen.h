@@ -13,6 +13,7 @@
 
 #include "image/DibImage.h"
 #include "platform/Types.h"
+#include "screen/ColourMap.h"
 #include "screen/PageScale.h"
 #include "screen/ScreenReading.h"
 #include "screen/ScreenTypes.h"
@@ -35,6 +36,10 @@ struct ScreenState {
   bool anchorInLeftThird = false;         // the kind-2 anchor lies in the window's left third
   PageScale lastPage;               // the scale and grid the game window's page was last found at
   std::int32_t lastPageMisses = 0;  // unlocked searches since, in vain, at that scale
+  // The map from the game window's screen colours back to the page's (a colour-managed
+  // screen's), and the pairs of colours it was learned from: the anchors' found so far.
+  ColourMap colours;
+  std::vector<ColourPair> colourPairs;
   // Window discovery: the window confirmed by a located game area.
   WindowId lockedGameWindow = kNoWindow;
 
@@ -173,6 +178,11 @@ class GameScreen {
   // Tells the zoom's course what this look saw and sends the keys it asks for. True when the
   // page is being redrawn: zoom-out steps were sent, or the reset with a page found scaled.
   bool SendZoomKeysDue(bool newWindow, bool found, const PageScale& page);
+  // When area of a page at its natural size shows an anchor in other colours than its own (a
+  // colour-managed screen's): learns the map back to the page's colours from it, recaptures
+  // through the map and searches the kinds around it. found: the kinds were found in the
+  // screen's own colours already (kept when the map finds none). True when a kind is found.
+  bool LearnScreenColours(const Rect& area, bool found, const std::function<void()>& recapture);
   char DetectElement(int element);
   char DetectPlayAgain();
   void FindPickSpots(const Rect& area);

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <tuple>
 
@@ -16,63 +15,14 @@
 #include "screen/PageScale.h"
 #include "screen/PageScaleSearch.h"
 #include "table/Scale.h"
-#include "table/app/Capture.h"
-#include "table/app/GameHost.h"
+#include "tests/support/TableScreens.h"
 #include "tools/inspect/Inspect.h"
 
 namespace kelvora::reading_test {
 namespace {
 
-// The screens the cases read, chosen by what an unscaled read of them shows.
-enum class Screen { Hand, PickArea, GameOver, Lobby, Title };
-
-const char* Name(Screen s) {
-  switch (s) {
-    case Screen::Hand:
-      return "hand";
-    case Screen::PickArea:
-      return "pick_area";
-    case Screen::GameOver:
-      return "game_over";
-    case Screen::Lobby:
-      return "lobby";
-    case Screen::Title:
-      return "title";
-  }
-  return "";
-}
-
-marivo::app::Capture Render(std::uint32_t seed) {
-  return marivo::app::MakeCapture(seed, std::pair{800, 640},
-                                  std::pair{marivo::app::kWindowAreaX, marivo::app::kWindowAreaY});
-}
-
-bool Shows(const inspect::InspectResult& r, Screen s) {
-  switch (s) {
-    case Screen::Hand:
-      return r.kind == kScreenTable && r.hand.size() >= 3;
-    case Screen::PickArea:
-      return r.kind == kScreenTable && !r.pickSpots.empty();
-    case Screen::GameOver:
-      return IsGameOver(r.signature) && r.tokens > 0 && r.score > 0;
-    case Screen::Lobby:
-      return r.kind == kScreenRank;
-    case Screen::Title:
-      return r.kind == kScreenPlay;
-  }
-  return false;
-}
-
-// The first seed whose screen shows s, with its unscaled read.
-const std::pair<std::uint32_t, std::string>& SeedShowing(Screen s) {
-  static std::map<Screen, std::pair<std::uint32_t, std::string>> found;
-  if (const auto it = found.find(s); it != found.end()) return it->second;
-  for (std::uint32_t seed = 1; seed < 400; ++seed) {
-    const inspect::InspectResult r = inspect::InspectPicture(*Render(seed).picture);
-    if (Shows(r, s)) return found[s] = {seed, inspect::ToJson(r)};
-  }
-  return found[s] = {0, ""};
-}
+using testing::SeedShowing;
+using Screen = testing::TableScreen;
 
 // Firefox draws a page at 60 / n screen pixels per page pixel for a whole n: on a screen at
 // 175 % at 60 / 34 (named x176).
@@ -88,9 +38,10 @@ class ScaledReadingTest : public ::testing::TestWithParam<Case> {};
 TEST_P(ScaledReadingTest, ReadsAsAtNaturalSize) {
   const auto [scale, smoothed, screen] = GetParam();
   const auto& [seed, truth] = SeedShowing(screen);
-  ASSERT_NE(seed, 0u) << "no seed shows " << Name(screen);
-  const marivo::app::Capture natural = Render(seed);
-  const DibImagePtr drawn = marivo::ScalePicture(*natural.picture, scale, smoothed);
+  ASSERT_NE(seed, 0u) << "no seed shows " << testing::Name(screen);
+  const DibImagePtr natural = testing::RenderTableScreen(seed);
+  ASSERT_TRUE(natural);
+  const DibImagePtr drawn = marivo::ScalePicture(*natural, scale, smoothed);
   ASSERT_TRUE(drawn);
   EXPECT_EQ(inspect::ToJson(inspect::InspectPicture(*drawn)), truth) << "seed " << seed;
 }
@@ -363,7 +314,8 @@ TEST(ScaledAnchorSearch, ADecoyBeforeTheAnchorDoesNotHideIt) {
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
   const double scale = std::get<0>(info.param);
   return "x" + std::to_string(std::lround(scale * 100)) +
-         (std::get<1>(info.param) ? "_smoothed_" : "_pixelated_") + Name(std::get<2>(info.param));
+         (std::get<1>(info.param) ? "_smoothed_" : "_pixelated_") +
+         testing::Name(std::get<2>(info.param));
 }
 
 INSTANTIATE_TEST_SUITE_P(
