@@ -40,7 +40,6 @@ TEST(BrowserPage, ZoomKeysStepThroughChromiumsLevels) {
     SCOPED_TRACE(::testing::Message() << "press " << step++);
     EXPECT_EQ(page.Press(c.key), c.changed);
     EXPECT_EQ(page.Zoom(), c.zoom);
-    EXPECT_EQ(page.DrawScale(), 1.5 * c.zoom == 1.0 ? 1.0 : page.DrawScale());
   }
 }
 
