@@ -15,7 +15,7 @@ stage_table_pid=""
 stage_kelvora_pid=""
 # Kelvora's window and where its skin is: the menu bar, then the 328-pixel skin with AutoPlay's
 # centre at (165, 250) and the display panel's inside from (8, 11) to (220, 188).
-stage_kwin="" stage_kx=0 stage_ky=0 stage_skin=0
+stage_kwin="" stage_kx=0 stage_ky=0 stage_kw=0 stage_skin=0
 stage_twin="" stage_port=""
 
 stage_fail() {
@@ -53,6 +53,10 @@ stage_open() {
 stage_close() {
   xdotool mouseup 1 >/dev/null 2>&1 || true
   wineserver -k >/dev/null 2>&1 || true
+  if [ "${stage_dpi_set:-96}" != 96 ]; then
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1 || true
+    wineserver -k >/dev/null 2>&1 || true
+  fi
   local pid
   for pid in "${stage_pids[@]}" "${xs_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
@@ -63,11 +67,13 @@ stage_state() { curl -s --max-time 5 "http://127.0.0.1:$stage_port/state" || tru
 stage_count() { xs_field "$(stage_state)" "$1"; }
 
 # marivo-table.exe window on a loopback port (SEED, PORT), its window moved to (X, Y); sets
-# stage_twin and stage_port.
+# stage_twin and stage_port. After them: the program to start instead (a copy of the table under
+# another name) and more words for its command line.
 stage_table() {
-  local seed=$1 port=$2 x=$3 y=$4 log="$stage_out/table.log"
-  "$stage_root/scripts/wine-run.sh" "$stage_bin/marivo-table.exe" window --seed "$seed" \
-    --port "$port" >>"$log" 2>&1 &
+  local seed=$1 port=$2 x=$3 y=$4 exe=${5:-$stage_bin/marivo-table.exe} log="$stage_out/table.log"
+  shift $(($# < 5 ? $# : 5))
+  "$stage_root/scripts/wine-run.sh" "$exe" window --seed "$seed" --port "$port" "$@" \
+    >>"$log" 2>&1 &
   stage_table_pid=$!
   stage_port=$port
   stage_twin=$(xs_find_window '^Marivo$' 60)
@@ -111,7 +117,7 @@ stage_locate_kelvora() {
   local g
   g=$(stage_geometry "$stage_kwin")
   [ -n "$g" ] || stage_fail "Kelvora's window has no geometry"
-  read -r stage_kx stage_ky _ kh <<<"$g"
+  read -r stage_kx stage_ky stage_kw kh <<<"$g"
   stage_skin=$((stage_ky + kh - 328))
 }
 
@@ -216,4 +222,48 @@ stage_verdict() {
   echo "table: games $(xs_field "$json" games), clicks $(xs_field "$json" clicks)," \
     "moves judged $(xs_field "$json" moves), off the rules $(xs_field "$json" offRule)," \
     "missed clicks $(xs_field "$json" misses)"
+}
+
+# The screen's dpi for the programs the stage starts next (Wine's LogPixels: 96, 120, 144, 192,
+# 240 ...): Wine's server is ended (with every program of the prefix) and the value written; each
+# Wine process takes it when it starts. stage_close puts 96 back, for the tests after.
+stage_dpi() {
+  wineserver -k >/dev/null 2>&1 || true
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1 ||
+    stage_fail "cannot set the screen's dpi to $1"
+  stage_dpi_set=$1
+}
+
+# What of Kelvora's skin a screenshot (PNG) does not show as designed, one "what: count" line
+# per part (0 where all is right): the skin's first 11 rows over the client area's width (above
+# 96 dpi the whole window is 1.03 skin widths, 233 pixels, and the client area what the frame
+# leaves of it, at most the skin's), the four buttons' pictures, and the status texts
+# ("Games: N" white in slot 2, the search's word dark in slot 0; missing under 20 pixels).
+stage_kelvora_look() {
+  local shot=$1 bitmaps="$stage_root/resources/bitmaps" x=$stage_kx y=$stage_skin
+  local id bx by columns=$((stage_kw < 227 ? stage_kw : 227))
+  crop_diff() {  # crop_diff W H SKIN_X SKIN_Y PICTURE PICTURE_X PICTURE_Y
+    convert "$shot" -crop "$1x$2+$((x + $3))+$((y + $4))" +repage "$stage_out/look-a.png"
+    convert "$5" -crop "$1x$2+$6+$7" +repage "$stage_out/look-b.png"
+    compare -metric AE "$stage_out/look-a.png" "$stage_out/look-b.png" null: 2>&1 | cut -d' ' -f1
+  }
+  echo "client area wider than the skin: $((stage_kw > 227 ? 1 : 0)) ($stage_kw pixels)"
+  echo "skin rows 0-10: $(crop_diff "$columns" 11 0 0 "$bitmaps/156.bmp" 0 0)"
+  while read -r id bx by; do
+    echo "button $id: $(crop_diff 92 30 "$bx" "$by" "$bitmaps/$id.bmp" 0 0)"
+  done <<<"147 15 235
+144 15 269
+150 119 235
+138 119 269"
+  text_pixels() {  # text_pixels W H SKIN_X SKIN_Y white|dark
+    local op='-threshold 78%' neg=''
+    [ "$5" = dark ] && op='-threshold 31%' neg='-negate'
+    convert "$shot" -crop "$1x$2+$((x + $3))+$((y + $4))" +repage -channel RGB $op $neg \
+      -separate -evaluate-sequence min -format '%[fx:round(mean*w*h)]' info:
+  }
+  local games search
+  games=$(text_pixels 102 13 18 190 white)
+  search=$(text_pixels 143 17 9 309 dark)
+  echo "status slot 2 text missing: $([ "$games" -ge 20 ] && echo 0 || echo 1) ($games pixels)"
+  echo "status slot 0 text missing: $([ "$search" -ge 20 ] && echo 0 || echo 1) ($search pixels)"
 }

@@ -30,7 +30,8 @@ std::optional<std::pair<int, int>> ParsePair(const std::string& text, char sep, 
 }  // namespace
 
 const char* UsageLine() {
-  return "usage: marivo-table window [--seed N] [--port P] [--always-split] [--no-powerups] | "
+  return "usage: marivo-table window [--seed N] [--port P] [--always-split] [--no-powerups] "
+         "[--browser] [--smooth] | "
          "serve --port P [--seed N] [--always-split] [--no-powerups] | "
          "render --seed N --out F.bmp [--window WxH] [--offset X,Y]";
 }
@@ -63,6 +64,10 @@ std::optional<Args> ParseArgs(const std::vector<std::string>& argv, std::string*
       args.options.usePowerUps = false;
       continue;
     }
+    if ((key == "--browser" || key == "--smooth") && args.mode == Mode::kWindow) {
+      (key == "--browser" ? args.browser : args.smooth) = true;
+      continue;
+    }
     if (i + 1 >= argv.size()) return fail("option " + key + " needs a value");
     const std::string& value = argv[++i];
     if (key == "--seed") {
@@ -87,6 +92,7 @@ std::optional<Args> ParseArgs(const std::vector<std::string>& argv, std::string*
       return fail("unknown option '" + key + "' for " + argv[0]);
     }
   }
+  if (args.smooth && !args.browser) return fail("--smooth needs --browser");
   if (args.mode == Mode::kServe && !args.port) return fail("serve needs --port");
   if (args.mode == Mode::kRender && (!haveSeed || args.out.empty()))
     return fail("render needs --seed and --out");

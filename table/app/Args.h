@@ -1,6 +1,7 @@
 #pragma once
 // The command line of marivo-table:
-//   marivo-table window [--seed N] [--port P] [--always-split] [--no-powerups]
+//   marivo-table window [--seed N] [--port P] [--always-split] [--no-powerups] [--browser]
+//                       [--smooth]
 //   marivo-table serve --port P [--seed N] [--always-split] [--no-powerups]
 //   marivo-table render --seed N --out F.bmp [--window WxH] [--offset X,Y]
 #include <cstdint>
@@ -22,6 +23,9 @@ struct Args {
   std::optional<std::pair<int, int>> window;
   std::optional<std::pair<int, int>> offset;
   RuleOptions options;  // what the player plays by and the table judges by
+  // window: a stand-in for Chromium on a scaled screen (BrowserPage.h), its canvas smoothed.
+  bool browser = false;
+  bool smooth = false;
 };
 
 // Parses argv[1..]; on failure returns nothing and sets *error to a one-line reason.

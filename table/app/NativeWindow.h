@@ -8,8 +8,16 @@
 
 namespace marivo::app {
 
+// How the window shows the game: 1:1 as the table's own window, or as a browser on a scaled
+// screen would (BrowserPage.h; Win32 only: the class "Chrome_WidgetWin_1", the device scale of
+// the screen's dpi, Chromium's zoom keys).
+struct WindowOptions {
+  bool browser = false;
+  bool smooth = false;  // the browser's canvas smoothed rather than pixelated
+};
+
 // Runs until the window is closed; the process's exit status (1 when no window can be made).
-int RunWindow(GameHost& host);
+int RunWindow(GameHost& host, const WindowOptions& options = {});
 
 // The game-area point under a point of the window's client area.
 inline AreaPoint WindowToArea(int x, int y) {

@@ -138,7 +138,11 @@ void Redraw(Display* display, ::Window window, GC gc, GameHost& host, WindowStat
 
 }  // namespace
 
-int RunWindow(GameHost& host) {
+int RunWindow(GameHost& host, const WindowOptions& options) {
+  if (options.browser) {
+    std::fprintf(stderr, "marivo-table: --browser is a Windows window's (the screen's dpi)\n");
+    return 2;
+  }
   DisplayPtr display(XOpenDisplay(nullptr));
   if (!display) {
     std::fprintf(stderr, "marivo-table: cannot open the X display\n");

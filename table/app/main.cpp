@@ -56,7 +56,7 @@ int Window(const Args& args) {
   HttpServer server(
       [&host](const HttpRequest& r) { return HandleTableRequest(host, r, SiteScope::kStateOnly); });
   if (args.port && !StartServer(server, *args.port)) return 1;
-  return RunWindow(host);
+  return RunWindow(host, {args.browser, args.smooth});
 }
 
 }  // namespace

@@ -48,6 +48,16 @@ TEST(TableAppArgs, AcceptsEachCommandWithItsOptions) {
     EXPECT_EQ(args->options, p.options) << p.argv[1];
   }
 
+  // The browser stand-in, its canvas smoothed or not.
+  EXPECT_FALSE(window->browser);
+  auto browser = Parse({"window", "--browser", "--seed", "5"});
+  ASSERT_TRUE(browser);
+  EXPECT_TRUE(browser->browser);
+  EXPECT_FALSE(browser->smooth);
+  auto smoothed = Parse({"window", "--smooth", "--browser"});
+  ASSERT_TRUE(smoothed);
+  EXPECT_TRUE(smoothed->browser && smoothed->smooth);
+
   auto render = Parse(
       {"render", "--seed", "9", "--out", "a.bmp", "--window", "1024x768", "--offset", "-5,30"});
   ASSERT_TRUE(render);
@@ -76,6 +86,9 @@ TEST(TableAppArgs, RefusesBadCommandLines) {
       {"render", "--seed", "1", "--out", "x.bmp", "--always-split"},  // nothing is played
       {"window", "--always-split", "yes"},                            // takes no value
       {"window", "--no-power-ups"},
+      {"window", "--smooth"},                 // a smoothed canvas is a browser's
+      {"serve", "--port", "0", "--browser"},  // the browser stand-in is a window
+      {"render", "--seed", "1", "--out", "x.bmp", "--smooth"},
   };
   for (const auto& argv : bad) {
     std::string joined;

@@ -42,7 +42,8 @@ verdict_clean() {
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 
 # Kelvora in the top-left corner, the table at its right; the pointer's corner away from both.
-screen_w=1280 screen_h=1024 table_x=260 away_x=1270 away_y=1010
+# Room for the browser stand-in at 250 % (2000 x 1600) beside Kelvora.
+screen_w=2300 screen_h=1660 table_x=260 away_x=2290 away_y=1650
 stage_open "$bin" "$work" "$screen_w" "$screen_h"
 # The backdrop: a window under everything, as big as the screen, counting the presses it gets.
 stage_xev "${screen_w}x${screen_h}+0+0" backdrop
@@ -116,8 +117,60 @@ check "no click after the button was held ($before, then $after)" test "$before"
 stage_shot end >/dev/null
 second=$(stage_state)
 check "the new table's judgement is clean" verdict_clean "$second"
-check "no press on the backdrop" test "$(stage_presses backdrop)" = 0
 cp "$work/kelvora/DebugLog.txt" "$work/" 2>/dev/null || true
+echo "at 100 %: $((SECONDS - start)) s"
+
+# A browser on a scaled screen: the table's window standing in for Chromium (its class, its zoom
+# levels, a copy named chrome.exe), the page drawn at the screen's scale, pixelated or smoothed,
+# under Wine with the screen's dpi set. Kelvora (started again at that dpi) finds the page, steps
+# the zoom down where a level undoes the scale (80 % at 125 %, two thirds at 150 %, 50 % at 200 %)
+# or reads the scaled pixels (250 %), and plays one whole game by the rules with no miss; its own
+# window shows the high-dpi layout. A case marked "later" needs a scale Kelvora does not seek
+# yet: it runs with KELVORA_WINE_E2E_LATER=1.
+scaled_cases=(
+  # dpi canvas    seed when
+  "120 pixelated 31 now"
+  "144 smoothed 32 now"
+  "192 pixelated 33 now"
+  "240 smoothed 34 later"
+)
+mkdir -p "$work/browser"
+cp "$bin/marivo-table.exe" "$work/browser/chrome.exe"
+for case in "${scaled_cases[@]}"; do
+  read -r dpi canvas seed when <<<"$case"
+  name="$((dpi * 100 / 96)) % ($canvas)"
+  if [ "$when" = later ] && [ "${KELVORA_WINE_E2E_LATER:-}" != 1 ]; then
+    echo "not run: $name, a scale Kelvora does not seek yet (KELVORA_WINE_E2E_LATER=1 runs it)"
+    continue
+  fi
+  t0=$SECONDS
+  stage_dpi "$dpi"
+  canvas_args=(--browser)
+  [ "$canvas" = smoothed ] && canvas_args+=(--smooth)
+  stage_table "$seed" "$(free_port)" "$table_x" 0 "$work/browser/chrome.exe" "${canvas_args[@]}"
+  stage_kelvora "$work/kelvora" 0 0
+  panel=$(stage_panel_sum)
+  # Brought to the front, as a player brings the game there: the zoom keys go to it.
+  xdotool windowactivate --sync "$stage_twin" 2>/dev/null || true
+  xdotool mousemove "$away_x" "$away_y"
+  if ! stage_wait_hint "$panel" 90; then
+    stage_shot "dpi$dpi-not-found" >/dev/null
+    check "$name: the page is found" false
+    continue
+  fi
+  look=$(stage_kelvora_look "$(stage_shot "dpi$dpi-start")")
+  echo "$look" | sed "s/^/  $name: /"
+  check "$name: Kelvora's window drawn at the high-dpi sizes" \
+    test -z "$(echo "$look" | grep -v ': 0\( \|$\)')"
+  stage_autoplay "$away_x" "$away_y" || stage_fail "$name: AutoPlay did not turn on"
+  check "$name: a whole game played" stage_wait_games 1 300
+  stage_shot "dpi$dpi-played" >/dev/null
+  json=$(stage_state)
+  check "$name: the judgement is clean" verdict_clean "$json"
+  grep -a 'kelvora: zoom' "$stage_out/kelvora.log" | tail -n 3 | sed "s/^/  $name: /" || true
+  echo "$name: $(xs_field "$json" clicks) clicks, $((SECONDS - t0)) s"
+done
+check "no press on the backdrop" test "$(stage_presses backdrop)" = 0
 
 echo "kelvora_wine_e2e: $(xs_field "$first" games) + $(xs_field "$second" games) games," \
   "$(xs_field "$first" clicks) + $(xs_field "$second" clicks) clicks, $((SECONDS - start)) s;" \
