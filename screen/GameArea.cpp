@@ -294,8 +294,8 @@ bool GameScreen::LearnScreenColours(const Rect& area, bool found,
     recapture();
     return found && SearchKinds(SearchPhaseRect(7, 0, 0, near));
   }
-  LogZoom("%u: colours: page found on a colour-managed screen (%zu colours known)",
-          ThePlatform().clock->TickCount(), pairs.size());
+  LogZoom("%u: colours: page found on a colour-managed screen (%lu colours known)",
+          ThePlatform().clock->TickCount(), static_cast<unsigned long>(pairs.size()));
   st.colours = cap.colours;
   st.colourPairs = std::move(pairs);
   return true;
