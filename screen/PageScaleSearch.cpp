@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <vector>
@@ -427,7 +428,9 @@ Fit Refine(const DibImage& capture, const ScaledTemplate& t, double scale, std::
   // The natural grid may lie between window pixels, and the whole-pixel place may be one off.
   // A pixelated page matches exactly over a range of grids: the middle of that range is the
   // grid it was drawn on.
-  constexpr int kSteps = 14;  // eighth pixels each way
+  // Eighth pixels each way: a pixelated page matches over grids up to a natural pixel wide,
+  // which must lie whole in the search for its middle to be the page's.
+  const int kSteps = std::max(14, static_cast<int>(std::ceil(8 * (scale / 2 + 1))) + 1);
   std::int64_t bestNatural = -1;
   bool bestSmoothed = false;
   std::vector<std::pair<int, int>> ties;
@@ -498,16 +501,30 @@ Fit Refine(const DibImage& capture, const ScaledTemplate& t, double scale, std::
   return Fit::Found;
 }
 
+// Firefox keeps a whole number n of its 60 units per CSS pixel in a screen pixel: on a screen of
+// scale s it draws a page at 60 / n, n the nearest whole number to 60 / s (60 / 34 at 175 %,
+// 60 / 27 at 225 %, 60 / 22 at 275 %); s itself where that is s.
+double AppUnitScale(double s) {
+  return 60.0 / std::round(60.0 / s);
+}
+
 // The scales a browser draws a page at that the anchor cannot tell from s, the scale it was
-// fitted at (0 where there is none):
-// - on a screen of scale s, Firefox keeps a whole number n of its 60 units per CSS pixel in a
-//   screen pixel, so a page on a screen at 175 % is drawn at 60 / 34;
-// - a page zoomed to 80 % on a screen at 150 % is drawn at 1.2, 4 % from 1.25 (and the other
-//   way round).
-std::array<double, 2> NearScales(double s) {
-  const double drawn = 60.0 / std::round(60.0 / s);
-  const double appUnits = std::fabs(drawn - s) > 1e-9 ? drawn : 0.0;
-  return {appUnits, s == 1.25 ? kZoomedPageScale : s == kZoomedPageScale ? 1.25 : 0.0};
+// fitted at: Firefox's scale on a screen at s, and the other page scales (and Firefox's at
+// them) within 12 % of s (a page zoomed to 80 % on a screen at 150 % is drawn at 1.2, 4 % from
+// 1.25; 2.75 and 3 lie 9 % apart, which 19 natural pixels of a pixelated anchor do not show).
+std::vector<double> NearScales(double s) {
+  std::vector<double> near;
+  const auto add = [&](double v) {
+    if (std::fabs(v - s) > 1e-9 && std::max(v, s) / std::min(v, s) <= 1.12 &&
+        std::none_of(near.begin(), near.end(), [v](double u) { return std::fabs(u - v) < 1e-9; }))
+      near.push_back(v);
+  };
+  add(AppUnitScale(s));
+  for (const double other : kPageScales) {
+    add(other);
+    add(AppUnitScale(other));
+  }
+  return near;
 }
 
 // How far the window's pixels along two strips through the anchor, as far as the window and
@@ -627,7 +644,6 @@ bool FindScaledAnchor(const DibImage& capture, const Rect& area,
           // the one whose grid holds across the window is the page's.
           double error = -1;  // of the fit kept, measured when a near scale fits too
           for (const double near : NearScales(scale)) {
-            if (near <= 0) continue;
             PageScale other;
             Point otherMatch;
             const ScaledTemplate& u = TemplateAt(a.id, near);
@@ -636,6 +652,9 @@ bool FindScaledAnchor(const DibImage& capture, const Rect& area,
               continue;
             if (error < 0) error = RedrawError(capture, page, naturalMatch);
             const double otherError = RedrawError(capture, other, otherMatch);
+            fprintf(stderr, "fit %.4f (%.3f,%.3f,%d) err %.3f vs %.4f (%.3f,%.3f) err %.3f\n",
+                    page.scale, page.baseX, page.baseY, page.smoothed, error, near, other.baseX,
+                    other.baseY, otherError);
             if (otherError < error) {
               page = other;
               naturalMatch = otherMatch;

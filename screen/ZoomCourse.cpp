@@ -34,9 +34,12 @@ ZoomKeys ZoomCourse::Next(const ZoomLook& look) {
     }
   }
   // A page found drawn at a scale, once it has had time to redraw at the reset zoom, is stepped
-  // down where a zoom level of the browser undoes the scale.
+  // down where a zoom level of the browser undoes the scale. A page at a scale the browser draws
+  // only zoomed, other than 1.2 (a page at 110 % on a screen at 200 %, found at Firefox's 60 /
+  // 27 in Chromium), has not taken the reset yet: the steps wait for it.
   bool found = look.found;
-  if (look.found && look.page.Scaled() && stepsDue_ && !resetDue_ && look.inFront &&
+  const bool zoomed = !look.fullZoom && look.page.scale != kZoomedPageScale;
+  if (look.found && look.page.Scaled() && !zoomed && stepsDue_ && !resetDue_ && look.inFront &&
       look.now - resetAt_ >= kRedrawMs * static_cast<std::uint32_t>(1 + retries_)) {
     stepsDue_ = false;
     if (look.presses > 0 && takesKeys()) {
@@ -59,9 +62,8 @@ void ZoomCourse::Check(const ZoomLook& look, bool found) {
   if (!checking_) return;
   // Settled: nothing left for the steps to undo. A scale they could undo is one measured before
   // the keys took, or after only some of them did; a page still zoomed (80 % on a screen at
-  // 150 %) after the reset has not taken the reset yet.
-  if (found &&
-      (!look.page.Scaled() || (look.presses == 0 && look.page.scale != kZoomedPageScale))) {
+  // 150 %, or at 110 % on one at 200 %) after the reset has not taken the reset yet.
+  if (found && (!look.page.Scaled() || (look.presses == 0 && look.fullZoom))) {
     checking_ = false;
     return;
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/BrowserZoom.h"
 #include "screen/ZoomCourse.h"
 
 namespace kelvora {
@@ -113,6 +114,7 @@ TEST(ZoomCourse, EveryCourseSendsTheKeysDueAndNoMore) {
       look.found = s.found > 0;
       if (look.found) look.page.scale = s.found;
       look.presses = s.presses;
+      look.fullZoom = DrawnAtFullZoom(BrowserKind::Chromium, look.page.scale);
       look.takesKeys = [&] {
         ++asked;
         return c.browser;
