@@ -121,8 +121,11 @@ const bool registered = [] {
     bool smoothed;
   };
   for (const Case& c : {Case{"x100", 1.0, false}, Case{"x150_pixelated", 1.5, false},
-                        Case{"x150_smoothed", 1.5, true}, Case{"x200_pixelated", 2.0, false},
-                        Case{"x200_smoothed", 2.0, true}}) {
+                        Case{"x150_smoothed", 1.5, true}, Case{"x175_pixelated", 1.75, false},
+                        Case{"x175_smoothed", 1.75, true}, Case{"x200_pixelated", 2.0, false},
+                        Case{"x200_smoothed", 2.0, true}, Case{"x250_pixelated", 2.5, false},
+                        Case{"x250_smoothed", 2.5, true}, Case{"x300_pixelated", 3.0, false},
+                        Case{"x300_smoothed", 3.0, true}}) {
     benchmark::RegisterBenchmark((std::string("BM_ScaledSearchPhase/") + c.name).c_str(),
                                  ScaledSearchPhase, c.scale, c.smoothed, false)
         ->Unit(benchmark::kMillisecond);

@@ -1,5 +1,7 @@
 #include "screen/BrowserZoom.h"
 
+#include "screen/PageScale.h"
+
 #include <cctype>
 #include <cmath>
 #include <span>
@@ -45,6 +47,17 @@ int ZoomOutPresses(BrowserKind browser, double scale) {
   for (std::size_t i = 0; i < steps.size(); ++i)
     if (std::fabs(scale * steps[i] - 1.0) <= kExact) return static_cast<int>(i) + 1;
   return 0;
+}
+
+bool DrawnAtFullZoom(BrowserKind browser, double scale) {
+  if (scale == 1.0) return true;
+  for (const double s : kPageScales) {
+    if (s == kZoomedPageScale) continue;
+    if (std::fabs(scale - s) < 1e-9) return true;
+    if (browser == BrowserKind::Firefox && std::fabs(scale - 60.0 / std::round(60.0 / s)) < 1e-9)
+      return true;
+  }
+  return false;
 }
 
 }  // namespace kelvora

@@ -19,4 +19,10 @@ BrowserKind BrowserKindOfClass(std::string_view windowClass);
 // a thousandth; 0 when no step of that browser undoes it (scale 1 itself needs none).
 int ZoomOutPresses(BrowserKind browser, double scale);
 
+// Whether that browser, its zoom at 100 %, draws a page at scale on a screen of one of the page
+// scales: the screen's scale itself, or in Firefox the whole number of its 60 units per CSS pixel
+// nearest to it (60 / 34 at 175 %). A page found at another (1.2: 80 % on a screen at 150 %;
+// Firefox's 60 / 27 in Chromium: a page at 110 % on a screen at 200 %) has not taken a reset.
+bool DrawnAtFullZoom(BrowserKind browser, double scale);
+
 }  // namespace kelvora

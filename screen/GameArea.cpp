@@ -100,11 +100,6 @@ bool GameScreen::SearchAnchor(std::span<const AnchorTemplate> anchors, const Rec
   return false;
 }
 
-int GameScreen::ZoomOutPressesFor(const PageScale& page) {
-  WindowService* ws = ThePlatform().windows;
-  return ws ? ZoomOutPresses(BrowserKindOfClass(ws->ClassName(gameWindow_)), page.scale) : 0;
-}
-
 bool GameScreen::SendZoomKeysDue(bool newWindow, bool found, const PageScale& page) {
   Platform& pf = ThePlatform();
   ZoomLook look;
@@ -113,7 +108,13 @@ bool GameScreen::SendZoomKeysDue(bool newWindow, bool found, const PageScale& pa
   look.inFront = pf.windows && pf.windows->Foreground() == gameWindow_;
   look.found = found;
   look.page = page;
-  look.presses = found && page.Scaled() ? ZoomOutPressesFor(page) : 0;
+  if (found && page.Scaled() && pf.windows) {
+    // The presses that bring the page, drawn in the game window's browser, to its natural size
+    // (0: none does).
+    const BrowserKind browser = BrowserKindOfClass(pf.windows->ClassName(gameWindow_));
+    look.presses = ZoomOutPresses(browser, page.scale);
+    look.fullZoom = DrawnAtFullZoom(browser, page.scale);
+  }
   look.takesKeys = [this, &pf] { return pf.input && IsBrowserFrame(gameWindow_); };
   const ZoomKeys keys = TheScreenState().zoom.Next(look);
   if (keys.reset) {

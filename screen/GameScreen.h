@@ -172,9 +172,6 @@ class GameScreen {
   // Searches the anchors of every kind in turn inside area; the first found sets the origin,
   // the element rectangles and the screen kind.
   bool SearchKinds(const Rect& area);
-  // The zoom-out presses that bring page, drawn in the game window's browser, to its natural
-  // size (0: none does).
-  int ZoomOutPressesFor(const PageScale& page);
   // Tells the zoom's course what this look saw and sends the keys it asks for. True when the
   // page is being redrawn: zoom-out steps were sent, or the reset with a page found scaled.
   bool SendZoomKeysDue(bool newWindow, bool found, const PageScale& page);

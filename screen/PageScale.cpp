@@ -2,6 +2,8 @@
 // the window's pixels to the natural size.
 #include "screen/PageScale.h"
 
+#include "screen/ResampleTaps.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -12,7 +14,7 @@ namespace kelvora {
 
 namespace {
 
-constexpr int kTaps = 5;  // window pixels per natural pixel and axis that undo smoothing
+constexpr int kTaps = kResampleTaps;
 
 std::int32_t Floor(double v) {
   return static_cast<std::int32_t>(std::floor(v));
@@ -52,7 +54,7 @@ bool Solve(std::array<std::array<double, N + 1>, N>& m, std::array<double, N>& x
   return true;
 }
 
-using Weights = std::array<float, kTaps>;
+using Weights = TapWeights;
 
 // The weights of window pixels round(xc) - 2 .. round(xc) + 2 that give back natural pixel n
 // of a smoothed page, with phase = xc - round(xc): the least-squares inverse of the bilinear
@@ -86,12 +88,7 @@ Weights SmoothedWeights(double scale, double phase) {
   return w;
 }
 
-// Along one axis: for each natural pixel from..to, the first window pixel it reads and (smoothed)
-// the weights of that pixel and the next ones.
-struct AxisTaps {
-  std::vector<std::int32_t> first;
-  std::vector<Weights> weights;
-};
+}  // namespace
 
 AxisTaps MakeAxisTaps(std::int32_t from, std::int32_t to, double scale, double base,
                       bool smoothed) {
@@ -112,15 +109,6 @@ AxisTaps MakeAxisTaps(std::int32_t from, std::int32_t to, double scale, double b
   }
   return a;
 }
-
-// A resampled value as a byte: rounded half away from zero, then clamped.
-std::uint8_t ToByte(float v) {
-  if (v <= 0) return 0;
-  if (v >= 255) return 255;
-  return static_cast<std::uint8_t>(static_cast<double>(v) + 0.5);
-}
-
-}  // namespace
 
 Rect PageScale::CentresIn(const Rect& r) const {
   return {Ceil(baseX + r.left * scale - 0.5), Ceil(baseY + r.top * scale - 0.5),
@@ -266,7 +254,7 @@ void Resampler::Resample(const DibImage& scaled, Point scaledOrigin, const Rect&
     for (std::size_t i = 0; i < stride; ++i) {
       float v = 0;
       for (std::size_t k = 0; k < kTaps; ++k) v += wt[k] * a0[k * stride + i];
-      dst[i] = ToByte(v);
+      dst[i] = ResampledByte(v);
     }
   }
 }

@@ -42,8 +42,10 @@ struct PageScale {
 // A page left at 80 % on a screen at 150 %: drawn at a scale no screen has at 100 %, which the
 // anchor alone cannot tell from 1.25.
 inline constexpr double kZoomedPageScale = 1.2;
-// The scales a page may be drawn at, besides 1: the screen's scales, then the zoomed page's.
-inline constexpr double kPageScales[] = {1.25, 1.5, 1.75, 2.0, kZoomedPageScale};
+// The scales a page may be drawn at, besides 1: the screen's scales (GNOME's, KDE's and
+// Windows' steps up to 300 %), then the zoomed page's.
+inline constexpr double kPageScales[] = {
+    1.25, 1.5, 1.75, 2.0, 2.25, 2.5, 2.75, 3.0, kZoomedPageScale};
 
 // The window pixels and weights that each natural pixel of a rectangle of a page is resampled
 // from, made once for a page and rectangle and used for every capture read at them.

@@ -5,11 +5,13 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <vector>
 
 #include "screen/Capture.h"
+#include "screen/ResampleTaps.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -257,6 +259,131 @@ std::int64_t Difference(const DibImage& a, const DibImage& b, std::int32_t x, st
   return sum;
 }
 
+// The natural pixels of the window read on grids a fraction of a pixel apart, each as
+// ResampleToNatural gives it, compared with the natural template only as far as the comparison
+// needs: the grid search tries hundreds of grids at a place, most of which fail at one of their
+// first pixels, and the grids of one column phase share the rows resampled across.
+class GridProbe {
+ public:
+  GridProbe(const DibImage& capture, const DibImage& natural, double scale)
+      : capture_(capture), natural_(natural), scale_(scale) {}
+
+  // The taps of the template's natural pixels along one axis, its first natural pixel's left (or
+  // top) edge at window position at, as the resampling of the natural rectangle round(at /
+  // scale) onwards places them.
+  AxisTaps Axis(double at, bool smoothed, bool columns) const {
+    const auto first = static_cast<std::int32_t>(std::round(at / scale_));
+    const std::int32_t count = columns ? natural_.Width() : natural_.Height();
+    return MakeAxisTaps(first, first + count - 1, scale_, at - first * scale_, smoothed);
+  }
+
+  // The columns of the grids compared next; forgets the rows resampled across.
+  void SetColumns(AxisTaps xs, bool smoothed) {
+    xs_ = std::move(xs);
+    smoothed_ = smoothed;
+    const std::int32_t sw = capture_.Width();
+    col_.clear();
+    for (const std::int32_t f : xs_.first)
+      for (int k = 0; k < (smoothed ? kResampleTaps : 1); ++k)
+        col_.push_back(3 * std::clamp(f + k, 0, sw - 1));
+    std::fill(ready_.begin(), ready_.end(), false);
+  }
+
+  // The pixels of the natural picture at the columns set and rows ys that differ from the
+  // template's beyond tolerance, counting up to limit + 1; sum, the absolute differences of all
+  // channels, when there are no more than limit.
+  int Disagreements(const AxisTaps& ys, int tolerance, int limit, std::int64_t& sum) {
+    const std::int32_t w = natural_.Width(), h = natural_.Height(), sh = capture_.Height();
+    int bad = 0;
+    sum = 0;
+    std::array<std::uint8_t, 3> v;
+    for (std::int32_t m = 0; m < h; ++m) {
+      const std::uint8_t* q = natural_.TopRow(m);
+      const std::uint8_t* src = nullptr;
+      const float* across[kResampleTaps];
+      const TapWeights* wt = nullptr;
+      if (!smoothed_) {
+        src = capture_.TopRow(std::clamp(ys.first[static_cast<std::size_t>(m)], 0, sh - 1));
+      } else {
+        if (m == 0) Cover(ys.first.front(), ys.first.back() + kResampleTaps - 1);
+        wt = &ys.weights[static_cast<std::size_t>(m)];
+        for (int k = 0; k < kResampleTaps; ++k)
+          across[k] = Across(ys.first[static_cast<std::size_t>(m)] + k);
+      }
+      for (std::int32_t n = 0; n < w; ++n, q += 3) {
+        if (!smoothed_) {
+          const std::uint8_t* p = src + col_[static_cast<std::size_t>(n)];
+          v = {p[0], p[1], p[2]};
+        } else {
+          for (std::size_t c = 0; c < 3; ++c) {
+            float a = 0;
+            for (std::size_t k = 0; k < kResampleTaps; ++k)
+              a += (*wt)[k] * across[k][3 * static_cast<std::size_t>(n) + c];
+            v[c] = ResampledByte(a);
+          }
+        }
+        if (std::abs(v[0] - q[0]) > tolerance || std::abs(v[1] - q[1]) > tolerance ||
+            std::abs(v[2] - q[2]) > tolerance) {
+          if (++bad > limit) return bad;
+        }
+        sum += std::abs(v[0] - q[0]) + std::abs(v[1] - q[1]) + std::abs(v[2] - q[2]);
+      }
+    }
+    return bad;
+  }
+
+ private:
+  // Makes room for window rows from..to resampled across, keeping the rows ready when they fit.
+  void Cover(std::int32_t from, std::int32_t to) {
+    const std::int32_t end = rowBase_ + static_cast<std::int32_t>(ready_.size());
+    if (!ready_.empty() && from >= rowBase_ && to < end) return;
+    // A span around them that every grid of a place fits in, rows of a page's height and more.
+    const std::int32_t margin = 8;
+    rowBase_ = from - margin;
+    const auto rows = static_cast<std::size_t>(
+        std::max(to - rowBase_ + 1, static_cast<std::int32_t>(natural_.Height() * scale_)) +
+        2 * margin);
+    ready_.assign(rows, false);
+    rows_.resize(rows * 3 * static_cast<std::size_t>(natural_.Width()));
+  }
+
+  // Window row y (clamped to the capture) resampled across to the natural columns set; inside
+  // the rows covered.
+  const float* Across(std::int32_t y) {
+    const std::size_t stride = 3 * static_cast<std::size_t>(natural_.Width());
+    const std::size_t i = static_cast<std::size_t>(y - rowBase_);
+    float* dst = &rows_[i * stride];
+    if (ready_[i]) return dst;
+    ready_[i] = true;
+    const std::uint8_t* src = capture_.TopRow(std::clamp(y, 0, capture_.Height() - 1));
+    for (std::size_t n = 0; n < static_cast<std::size_t>(natural_.Width()); ++n) {
+      const TapWeights& wt = xs_.weights[n];
+      const std::int32_t* c = &col_[n * kResampleTaps];
+      float b = 0, g = 0, red = 0;
+      for (std::size_t k = 0; k < kResampleTaps; ++k) {
+        const std::uint8_t* p = src + c[k];
+        b += wt[k] * p[0];
+        g += wt[k] * p[1];
+        red += wt[k] * p[2];
+      }
+      dst[3 * n] = b;
+      dst[3 * n + 1] = g;
+      dst[3 * n + 2] = red;
+    }
+    return dst;
+  }
+
+  const DibImage& capture_;
+  const DibImage& natural_;
+  double scale_;
+  AxisTaps xs_;
+  bool smoothed_ = false;
+  std::vector<std::int32_t> col_;
+  std::int32_t rowBase_ = 0;
+  std::vector<bool> ready_;
+  std::vector<float> rows_;
+};
+
 // The page's grid from a coarse match of t at window pixel (x, y): the grid phase and filter
 // whose natural pixels there match the anchor at its tolerance, the closest of them.
 enum class Fit { Far, NoGrid, Found };
@@ -281,50 +408,51 @@ Fit Refine(const DibImage& capture, const ScaledTemplate& t, double scale, std::
       }
     }
   const DibImage& n = *t.natural;
-  DibImagePtr patch;
+  GridProbe probe(capture, n, scale);
+  std::int64_t sum = 0;
   // A quick look first, on whole-pixel grids only: a place where the page is drawn at another
   // scale, or another picture that shares the anchor's flat parts, resamples to something far
   // from the anchor.
-  const auto resample = [&](double wx, double wy, bool smoothed, PageScale& p) {
-    const auto tx = static_cast<std::int32_t>(std::round(wx / scale));
-    const auto ty = static_cast<std::int32_t>(std::round(wy / scale));
-    p = PageScale{scale, wx - tx * scale, wy - ty * scale, smoothed};
-    ResampleToNatural(capture, {}, p, {tx, ty, tx + n.Width() - 1, ty + n.Height() - 1}, patch);
-    return Point{tx, ty};
-  };
   bool near = false;
   const int loose = n.Width() * n.Height() / 10;
-  for (int dy = -1; dy <= 1 && !near; ++dy)
-    for (int dx = -1; dx <= 1 && !near; ++dx)
-      for (const bool smoothed : {false, true}) {
-        PageScale p;
-        resample(bx + dx, by + dy, smoothed, p);
-        if (patch && Disagreements(*patch, n, 0, 0, tolerance + kCoarseSlack, loose) <= loose) {
-          near = true;
-          break;
-        }
-      }
+  for (const bool smoothed : {false, true}) {
+    AxisTaps rows[3];
+    for (int dy = -1; dy <= 1; ++dy) rows[dy + 1] = probe.Axis(by + dy, smoothed, false);
+    for (int dx = -1; dx <= 1 && !near; ++dx) {
+      probe.SetColumns(probe.Axis(bx + dx, smoothed, true), smoothed);
+      for (int dy = -1; dy <= 1 && !near; ++dy)
+        near = probe.Disagreements(rows[dy + 1], tolerance + kCoarseSlack, loose, sum) <= loose;
+    }
+  }
   if (!near) return Fit::Far;
   // The natural grid may lie between window pixels, and the whole-pixel place may be one off.
   // A pixelated page matches exactly over a range of grids: the middle of that range is the
   // grid it was drawn on.
-  constexpr int kSteps = 14;  // eighth pixels each way
+  // Eighth pixels each way: a pixelated page matches over grids up to a natural pixel wide,
+  // which must lie whole in the search for its middle to be the page's.
+  const int kSteps = std::max(14, static_cast<int>(std::ceil(8 * (scale / 2 + 1))) + 1);
   std::int64_t bestNatural = -1;
   bool bestSmoothed = false;
   std::vector<std::pair<int, int>> ties;
-  for (const bool smoothed : {false, true})
+  std::vector<AxisTaps> rows(2 * kSteps + 1);
+  for (const bool smoothed : {false, true}) {
+    // The anchor's top-left corner at (bx + sx / 8, by + sy / 8).
     for (int sy = -kSteps; sy <= kSteps; ++sy)
-      for (int sx = -kSteps; sx <= kSteps; ++sx) {
-        PageScale p;
-        resample(bx + sx / 8.0, by + sy / 8.0, smoothed, p);  // the anchor's top-left corner
-        if (!patch || Disagreements(*patch, n, 0, 0, tolerance, 0) > 0) continue;
-        const std::int64_t d = Difference(*patch, n, 0, 0);
+      rows[static_cast<std::size_t>(sy + kSteps)] = probe.Axis(by + sy / 8.0, smoothed, false);
+    for (int sx = -kSteps; sx <= kSteps; ++sx) {
+      probe.SetColumns(probe.Axis(bx + sx / 8.0, smoothed, true), smoothed);
+      for (int sy = -kSteps; sy <= kSteps; ++sy) {
+        if (probe.Disagreements(rows[static_cast<std::size_t>(sy + kSteps)], tolerance, 0, sum) > 0)
+          continue;
+        const std::int64_t d = sum;
         if (bestNatural >= 0 && d > bestNatural) continue;
         if (bestNatural < 0 || d < bestNatural) ties.clear();
         bestNatural = d;
         bestSmoothed = smoothed;
         ties.push_back({sx, sy});
       }
+    }
+  }
   if (bestNatural < 0) return Fit::NoGrid;
   // The middle of the range in each direction (a range of grids includes its start, not its
   // end: half a step more).
@@ -344,13 +472,23 @@ Fit Refine(const DibImage& capture, const ScaledTemplate& t, double scale, std::
     // the last sixteenth is looked at in eightieths.
     constexpr int kFine = 5;
     const double x0 = wx, y0 = wy;
+    std::vector<AxisTaps> fine(2 * kFine + 1);
+    for (int fy = -kFine; fy <= kFine; ++fy)
+      fine[static_cast<std::size_t>(fy + kFine)] = probe.Axis(y0 + fy / 80.0, true, false);
+    // In the order the grids were looked at before (rows, then columns), the first of equals
+    // kept.
+    std::vector<std::int64_t> at(static_cast<std::size_t>((2 * kFine + 1) * (2 * kFine + 1)), -1);
+    for (int fx = -kFine; fx <= kFine; ++fx) {
+      probe.SetColumns(probe.Axis(x0 + fx / 80.0, true, true), true);
+      for (int fy = -kFine; fy <= kFine; ++fy)
+        if (probe.Disagreements(fine[static_cast<std::size_t>(fy + kFine)], tolerance, 0, sum) == 0)
+          at[static_cast<std::size_t>((fy + kFine) * (2 * kFine + 1) + fx + kFine)] = sum;
+    }
     for (int fy = -kFine; fy <= kFine; ++fy)
       for (int fx = -kFine; fx <= kFine; ++fx) {
-        PageScale p;
-        resample(x0 + fx / 80.0, y0 + fy / 80.0, true, p);
-        if (!patch || Disagreements(*patch, n, 0, 0, tolerance, 0) > 0) continue;
-        const std::int64_t d = Difference(*patch, n, 0, 0);
-        if (d >= bestNatural) continue;
+        const std::int64_t d =
+            at[static_cast<std::size_t>((fy + kFine) * (2 * kFine + 1) + fx + kFine)];
+        if (d < 0 || d >= bestNatural) continue;
         bestNatural = d;
         wx = x0 + fx / 80.0;
         wy = y0 + fy / 80.0;
@@ -363,16 +501,30 @@ Fit Refine(const DibImage& capture, const ScaledTemplate& t, double scale, std::
   return Fit::Found;
 }
 
+// Firefox keeps a whole number n of its 60 units per CSS pixel in a screen pixel: on a screen of
+// scale s it draws a page at 60 / n, n the nearest whole number to 60 / s (60 / 34 at 175 %,
+// 60 / 27 at 225 %, 60 / 22 at 275 %); s itself where that is s.
+double AppUnitScale(double s) {
+  return 60.0 / std::round(60.0 / s);
+}
+
 // The scales a browser draws a page at that the anchor cannot tell from s, the scale it was
-// fitted at (0 where there is none):
-// - on a screen of scale s, Firefox keeps a whole number n of its 60 units per CSS pixel in a
-//   screen pixel, so a page on a screen at 175 % is drawn at 60 / 34;
-// - a page zoomed to 80 % on a screen at 150 % is drawn at 1.2, 4 % from 1.25 (and the other
-//   way round).
-std::array<double, 2> NearScales(double s) {
-  const double drawn = 60.0 / std::round(60.0 / s);
-  const double appUnits = std::fabs(drawn - s) > 1e-9 ? drawn : 0.0;
-  return {appUnits, s == 1.25 ? kZoomedPageScale : s == kZoomedPageScale ? 1.25 : 0.0};
+// fitted at: Firefox's scale on a screen at s, and the other page scales (and Firefox's at
+// them) within 12 % of s (a page zoomed to 80 % on a screen at 150 % is drawn at 1.2, 4 % from
+// 1.25; 2.75 and 3 lie 9 % apart, which 19 natural pixels of a pixelated anchor do not show).
+std::vector<double> NearScales(double s) {
+  std::vector<double> near;
+  const auto add = [&](double v) {
+    if (std::fabs(v - s) > 1e-9 && std::max(v, s) / std::min(v, s) <= 1.12 &&
+        std::none_of(near.begin(), near.end(), [v](double u) { return std::fabs(u - v) < 1e-9; }))
+      near.push_back(v);
+  };
+  add(AppUnitScale(s));
+  for (const double other : kPageScales) {
+    add(other);
+    add(AppUnitScale(other));
+  }
+  return near;
 }
 
 // How far the window's pixels along two strips through the anchor, as far as the window and
@@ -492,7 +644,6 @@ bool FindScaledAnchor(const DibImage& capture, const Rect& area,
           // the one whose grid holds across the window is the page's.
           double error = -1;  // of the fit kept, measured when a near scale fits too
           for (const double near : NearScales(scale)) {
-            if (near <= 0) continue;
             PageScale other;
             Point otherMatch;
             const ScaledTemplate& u = TemplateAt(a.id, near);
@@ -501,6 +652,9 @@ bool FindScaledAnchor(const DibImage& capture, const Rect& area,
               continue;
             if (error < 0) error = RedrawError(capture, page, naturalMatch);
             const double otherError = RedrawError(capture, other, otherMatch);
+            fprintf(stderr, "fit %.4f (%.3f,%.3f,%d) err %.3f vs %.4f (%.3f,%.3f) err %.3f\n",
+                    page.scale, page.baseX, page.baseY, page.smoothed, error, near, other.baseX,
+                    other.baseY, otherError);
             if (otherError < error) {
               page = other;
               naturalMatch = otherMatch;

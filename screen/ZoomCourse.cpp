@@ -77,9 +77,12 @@ ZoomKeys ZoomCourse::Next(const ZoomLook& look) {
     }
   }
   // A page found drawn at a scale, once it has had time to redraw at the reset zoom, is stepped
-  // down where a zoom level of the browser undoes the scale.
+  // down where a zoom level of the browser undoes the scale. A page at a scale the browser draws
+  // only zoomed, other than 1.2 (a page at 110 % on a screen at 200 %, found at Firefox's 60 /
+  // 27 in Chromium), has not taken the reset yet: the steps wait for it.
   bool found = look.found;
-  if (look.found && look.page.Scaled() && stepsDue_ && !resetDue_ && look.inFront &&
+  const bool zoomed = !look.fullZoom && look.page.scale != kZoomedPageScale;
+  if (look.found && look.page.Scaled() && !zoomed && stepsDue_ && !resetDue_ && look.inFront &&
       look.now - resetAt_ >= kRedrawMs * static_cast<std::uint32_t>(1 + retries_)) {
     stepsDue_ = false;
     if (look.presses > 0 && takesKeys()) {
@@ -99,16 +102,16 @@ void ZoomCourse::Check(const ZoomLook& look, bool found) {
   if (look.found && !pageSeen_)
     LogZoom("%u: page found in the game window, drawn at %.4f", look.now, look.page.scale);
   if (look.found) pageSeen_ = true;
-  if (!checking_) return;
+  if (!checking_) {
+    NoteSettled(look, found);
+    return;
+  }
   // Settled: nothing left for the steps to undo. A scale they could undo is one measured before
   // the keys took, or after only some of them did; a page still zoomed (80 % on a screen at
-  // 150 %) after the reset has not taken the reset yet.
-  if (found &&
-      (!look.page.Scaled() || (look.presses == 0 && look.page.scale != kZoomedPageScale))) {
+  // 150 %, or at 110 % on one at 200 %) after the reset has not taken the reset yet.
+  if (found && SettledAt(look)) {
     checking_ = false;
-    settled_ = true;
-    settledScale_ = look.page.scale;
-    lost_ = false;
+    NoteSettled(look, found);
     return;
   }
   if (look.now - keysAt_ < kCheckMs) return;
@@ -126,6 +129,19 @@ void ZoomCourse::Check(const ZoomLook& look, bool found) {
   // redraw later, from whatever zoom the lost or half-taken keys left.
   resetDue_ = true;
   stepsDue_ = true;
+}
+
+bool ZoomCourse::SettledAt(const ZoomLook& look) {
+  return !look.page.Scaled() || (look.presses == 0 && look.fullZoom);
+}
+
+void ZoomCourse::NoteSettled(const ZoomLook& look, bool found) {
+  // The scale the page settled at, as the course follows it: measured a redraw after the last
+  // keys at least, as one measured in the look that sent them shows the zoom from before them.
+  if (!found || resetDue_ || look.now - keysAt_ < kRedrawMs || !SettledAt(look)) return;
+  settled_ = true;
+  settledScale_ = look.page.scale;
+  lost_ = false;
 }
 
 ZoomState ZoomCourse::State() const {

@@ -20,6 +20,9 @@ struct ZoomLook {
   bool found = false;      // the page was found in this look
   PageScale page;          // ... drawn at this scale
   int presses = 0;         // the zoom-out presses that undo page.scale in the window's browser
+  // Whether the window's browser draws a page at page.scale with its zoom at 100 %
+  // (DrawnAtFullZoom): a page found at another scale after a reset has not taken it.
+  bool fullZoom = true;
   // Whether keys reach a page in the window (a browser's frame, and input to send them);
   // asked only when keys are due.
   std::function<bool()> takesKeys;
@@ -77,6 +80,10 @@ class ZoomCourse {
   // Starts the course again, the window taken as chosen at chosenAt; what settled is kept.
   void Restart(std::uint32_t chosenAt);
   void FollowSettledPage(const ZoomLook& look);
+  // Whether the page the look found needs no keys: natural, or at a scale the browser draws at
+  // 100 % that no step undoes.
+  static bool SettledAt(const ZoomLook& look);
+  void NoteSettled(const ZoomLook& look, bool found);
 
   bool started_ = false;
   bool resetDue_ = false;

@@ -25,8 +25,9 @@ using testing::SeedShowing;
 using Screen = testing::TableScreen;
 
 // Firefox draws a page at 60 / n screen pixels per page pixel for a whole n: on a screen at
-// 175 % at 60 / 34 (named x176).
+// 175 % at 60 / 34 (named x176), at 225 % at 60 / 27 (x222).
 constexpr double kFirefox175 = 60.0 / 34;
+constexpr double kFirefox225 = 60.0 / 27;
 // A page at 80 % on a screen at 150 %: drawn at 1.2, which the anchor alone cannot tell from
 // 1.25.
 constexpr double kZoomed150 = 1.5 * 0.8;
@@ -320,7 +321,8 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scales, ScaledReadingTest,
-    ::testing::Combine(::testing::Values(kZoomed150, 1.25, 1.5, 1.75, kFirefox175, 2.0),
+    ::testing::Combine(::testing::Values(kZoomed150, 1.25, 1.5, 1.75, kFirefox175, 2.0, kFirefox225,
+                                         2.25, 2.5, 2.75, 3.0),
                        ::testing::Bool(),
                        ::testing::Values(Screen::Hand, Screen::PickArea, Screen::GameOver,
                                          Screen::Lobby, Screen::Title)),

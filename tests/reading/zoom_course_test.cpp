@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/BrowserZoom.h"
 #include "screen/ZoomCourse.h"
 
 namespace kelvora {
@@ -72,6 +73,7 @@ TEST(ZoomCourse, EveryCourseSendsTheKeysDueAndNoMore) {
        true,
        {{0, true, true, 0, 0, kNone, S::ResetDue},
         {3000, false, true, 1.0, 0, kReset, S::StepsDue},
+        {4000, false, true, 1.0, 0, kNone, S::StepsDue},
         {10000, false, true, 0, 0, kNone, S::StepsDue},
         {10500, false, true, 1.5, 4, kReset, S::ResetSent},
         {11500, false, true, 1.5, 4, Steps(4), S::StepsSent},
@@ -84,6 +86,7 @@ TEST(ZoomCourse, EveryCourseSendsTheKeysDueAndNoMore) {
         {3000, false, true, 2.0, 5, kReset, S::ResetSent},
         {4000, false, true, 2.0, 5, Steps(5), S::StepsSent},
         {4250, false, true, 1.0, 0, kNone, S::Settled},
+        {5000, false, true, 1.0, 0, kNone, S::Settled},
         {20000, false, true, 0, 0, kNone, S::Settled},
         {21000, false, false, 0, 0, kNone, S::Settled},
         {22999, false, true, 0, 0, kNone, S::Settled},
@@ -149,6 +152,7 @@ TEST(ZoomCourse, EveryCourseSendsTheKeysDueAndNoMore) {
       look.found = s.found > 0;
       if (look.found) look.page.scale = s.found;
       look.presses = s.presses;
+      look.fullZoom = DrawnAtFullZoom(BrowserKind::Chromium, look.page.scale);
       look.takesKeys = [&] {
         ++asked;
         return c.browser;

@@ -57,6 +57,18 @@ TEST(ZoomOutPresses, OnlyAStepThatDrawsOnePixelPerPagePixel) {
       {BrowserKind::Firefox, 1.5, 0},
       {BrowserKind::Firefox, 1.75, 0},
       {BrowserKind::Firefox, 2.0, 5},
+      // Above 200 %: 33 % at 300 % (Chromium only), 40 % at 250 % (Firefox only); no step
+      // undoes 225 % or 275 % (nor Firefox's 60 / 27 and 60 / 22 there).
+      {BrowserKind::Chromium, 2.25, 0},
+      {BrowserKind::Chromium, 2.5, 0},
+      {BrowserKind::Chromium, 2.75, 0},
+      {BrowserKind::Chromium, 3.0, 6},
+      {BrowserKind::Firefox, 2.25, 0},
+      {BrowserKind::Firefox, 60.0 / 27, 0},
+      {BrowserKind::Firefox, 2.5, 6},
+      {BrowserKind::Firefox, 2.75, 0},
+      {BrowserKind::Firefox, 60.0 / 22, 0},
+      {BrowserKind::Firefox, 3.0, 0},
       // The natural size needs nothing; a scale just off a step is not undone.
       {BrowserKind::Chromium, 1.0, 0},
       {BrowserKind::Firefox, 1.0, 0},
@@ -69,7 +81,6 @@ TEST(ZoomOutPresses, OnlyAStepThatDrawsOnePixelPerPagePixel) {
       {BrowserKind::Firefox, 4.0 / 3.0, 0},
       {BrowserKind::Chromium, 1.0 / 0.6, 0},
       {BrowserKind::Firefox, 1.0 / 0.6, 4},
-      {BrowserKind::Chromium, 3.0, 6},
       {BrowserKind::Chromium, 4.0, 7},
       {BrowserKind::Firefox, 1.0 / 0.3, 7},
       {BrowserKind::Firefox, 5.0, 8},
@@ -288,16 +299,17 @@ std::string CaseName(const ::testing::TestParamInfo<ZoomCase>& info) {
          (c.smoothed ? "_smoothed" : "_pixelated");
 }
 
-INSTANTIATE_TEST_SUITE_P(Browsers, BrowserZoomTest,
-                         ::testing::Values(ZoomCase{&kChromium, 1.25, false, 2, 1.0},
-                                           ZoomCase{&kChromium, 1.5, true, 4, 1.0},
-                                           ZoomCase{&kChromium, 1.75, true, 0, 1.75},
-                                           ZoomCase{&kChromium, 2.0, false, 5, 1.0},
-                                           ZoomCase{&kFirefox, 1.25, true, 2, 1.0},
-                                           ZoomCase{&kFirefox, 1.5, false, 0, 1.5},
-                                           ZoomCase{&kFirefox, 2.0, true, 5, 1.0},
-                                           ZoomCase{&kNoBrowser, 1.25, false, 0, 1.25}),
-                         CaseName);
+INSTANTIATE_TEST_SUITE_P(
+    Browsers, BrowserZoomTest,
+    ::testing::Values(
+        ZoomCase{&kChromium, 1.25, false, 2, 1.0}, ZoomCase{&kChromium, 1.5, true, 4, 1.0},
+        ZoomCase{&kChromium, 1.75, true, 0, 1.75}, ZoomCase{&kChromium, 2.0, false, 5, 1.0},
+        ZoomCase{&kFirefox, 1.25, true, 2, 1.0}, ZoomCase{&kFirefox, 1.5, false, 0, 1.5},
+        ZoomCase{&kFirefox, 2.0, true, 5, 1.0}, ZoomCase{&kChromium, 2.25, false, 0, 2.25},
+        ZoomCase{&kChromium, 2.5, true, 0, 2.5}, ZoomCase{&kChromium, 3.0, false, 6, 1.0},
+        ZoomCase{&kFirefox, 2.5, false, 6, 1.0}, ZoomCase{&kFirefox, 2.75, true, 0, 2.75},
+        ZoomCase{&kFirefox, 3.0, true, 0, 3.0}, ZoomCase{&kNoBrowser, 1.25, false, 0, 1.25}),
+    CaseName);
 
 // Zoom-out keys that went to another window (the player clicked one as they were sent) leave
 // the page at its scale, or at a zoom between; the reset and the steps are sent again until the
