@@ -110,6 +110,10 @@ class ScreenService {
     const Point size = ScreenSize();
     return {Rect{0, 0, size.x, size.y}};
   }
+  // Where this screen's (0, 0) lies in the desktop's own screen coordinates, the ones a
+  // toolkit places its windows in: on Windows the virtual screen's top-left corner, negative
+  // with a monitor left of or above the main one; (0, 0) where the two are one.
+  virtual Point Origin() { return {}; }
   // A 24-bit copy of the screen rectangle (x1, y1)..(x2, y2), both corners included, into
   // `into`, whose pixels are reused when it already is a 24-bit picture of the asked size: a
   // reader that captures every tick then allocates nothing. Parts outside the screen read

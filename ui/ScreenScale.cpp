@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/Platform.h"
+
 namespace kelvora {
 
 namespace {
@@ -18,6 +20,12 @@ int DeviceScale(const wxWindow& window) {
 Point DeviceToToolkit(Point device, int scale) {
   if (scale <= 1) return device;
   return {FloorDiv(device.x, scale), FloorDiv(device.y, scale)};
+}
+
+Point PlatformToToolkit(Point platform, const wxWindow& window) {
+  ScreenService* screen = ThePlatform().screen;
+  const Point origin = screen ? screen->Origin() : Point{};
+  return DeviceToToolkit({platform.x + origin.x, platform.y + origin.y}, DeviceScale(window));
 }
 
 }  // namespace kelvora

@@ -31,4 +31,10 @@ int DeviceScale(const wxWindow& window);
 // down, as the toolkit itself converts the pointer and window origins.
 Point DeviceToToolkit(Point device, int scale);
 
+// A point of the platform's screen (its window, input and capture services: device pixels
+// from the screen's own (0, 0)) in the toolkit's screen coordinates, which window's GetScreenRect
+// and the like use: moved by the screen's origin on the desktop (Windows' virtual screen's
+// corner), then divided by the window's device scale.
+Point PlatformToToolkit(Point platform, const wxWindow& window);
+
 }  // namespace kelvora

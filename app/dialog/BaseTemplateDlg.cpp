@@ -292,8 +292,10 @@ void CBaseTemplateDlg::OnProgramOptions() {
 bool CBaseTemplateDlg::IsOverAutoPlayButton(Point screen) const {
   const CBitmapBtn* button = AutoPlayButton();
   if (!button || !button->IsShownOnScreen()) return false;
-  // The point is the X server's; the button's place the toolkit's, smaller by the GDK scale.
-  const Point at = DeviceToToolkit(screen, DeviceScale(*this));
+  // The point is the platform's; the button's place the toolkit's: on Windows from another
+  // corner of the screen where a monitor lies left of or above the main one, on Linux smaller
+  // by the GDK scale.
+  const Point at = PlatformToToolkit(screen, *this);
   return button->GetScreenRect().Contains(wxPoint(at.x, at.y));
 }
 

@@ -64,8 +64,8 @@ class CBaseTemplateDlg : public CSkinDialog {
   // pointer) is the AutoPlay button: one of this process's windows with the pointer over the
   // button.
   bool IsAutoPlayButton(WindowId w) const;
-  // Whether a screen point (the X server's pixels, as the platform's input and window services
-  // give it, also under a GDK scale) lies on the AutoPlay button.
+  // Whether a screen point of the platform's (as its input and window services give it: device
+  // pixels, from the virtual screen's corner on Windows) lies on the AutoPlay button.
   bool IsOverAutoPlayButton(Point screen) const;
 
   // Gives the window the sizes for a dpi: the display panel's place (220 x 180 above 96 dpi,

@@ -101,6 +101,9 @@ class SimDesktop : public WindowService,
   // The monitors (screen coordinates, right and bottom exclusive), within the screen; what no
   // monitor shows reads black. Empty (the start): one monitor, the whole screen.
   void SetMonitors(std::vector<Rect> monitors) { monitors_ = std::move(monitors); }
+  // Where the screen's (0, 0) lies in the desktop's own coordinates (Windows with a monitor
+  // left of or above the main one); (0, 0) at the start.
+  void SetOrigin(Point origin) { origin_ = origin; }
 
   // State the test sets.
   void SetCursor(Point p) { cursor_ = p; }
@@ -167,6 +170,7 @@ class SimDesktop : public WindowService,
   std::int32_t ScreenWidth() override { return width_; }
   std::int32_t ScreenHeight() override { return height_; }
   std::vector<Rect> Monitors() override;
+  Point Origin() override { return origin_; }
   bool CaptureScreenInto(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                          DibImagePtr& into) override;
 
@@ -234,6 +238,7 @@ class SimDesktop : public WindowService,
 
   std::int32_t width_, height_;
   std::vector<Rect> monitors_;                       // empty: the whole screen
+  Point origin_;                                     // the screen's (0, 0) on the desktop
   std::vector<std::unique_ptr<SimWindow>> windows_;  // z-order, front first
   WindowId nextId_ = 2;
   WindowId foreground_ = kNoWindow;

@@ -78,6 +78,11 @@ Point Win32Screen::ScreenSize() {
   return {screen.width, screen.height};
 }
 
+Point Win32Screen::Origin() {
+  const VirtualScreen screen = CurrentVirtualScreen();
+  return {screen.left, screen.top};
+}
+
 bool Win32Screen::CaptureScreenInto(std::int32_t x1, std::int32_t y1, std::int32_t x2,
                                     std::int32_t y2, DibImagePtr& into) {
   bool reuse = false;

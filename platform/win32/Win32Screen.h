@@ -21,6 +21,8 @@ class Win32Screen : public ScreenService {
   Point ScreenSize() override;
   // Each monitor's rectangle (Win32Monitors.cpp).
   std::vector<Rect> Monitors() override;
+  // The virtual screen's top-left corner in Windows' coordinates.
+  Point Origin() override;
   bool CaptureScreenInto(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                          DibImagePtr& into) override;
 
