@@ -1,5 +1,6 @@
 // The whole program in real browsers: Chromium and Firefox show the reference table's page on a
-// screen at each device scale (1, 1.25, 1.5, 1.75, 2), the canvas pixelated or smoothed, in
+// screen at each device scale (1, 1.25, 1.5, 1.75, 2; 2.5 in both and 3 in Chromium in one
+// drawing each), the canvas pixelated or smoothed, in
 // front of another program's large window; kelvora, started once as a player starts it, finds
 // the page by itself (resetting the zoom the player left, and stepping it down where a zoom
 // level undoes the screen's scale), plays whole games once its AutoPlay button is clicked, and
@@ -56,11 +57,11 @@ constexpr const char* kSettings =
     "[SOUND]\nPlaySoundOnStart:=0\nPlaySoundOnStart2:=0\n"
     "[WEB]\nMakerSite:=http://127.0.0.1:9\n";  // no news from outside the machine
 
-// The screen holds the browser at scale 2 (900 x 760 at the natural size) with Kelvora at its
+// The screen holds the browser at scale 3 (900 x 760 at the natural size) with Kelvora at its
 // right; a corner away from every window for the pointer.
-constexpr int kScreenW = 2200, kScreenH = 1600;
+constexpr int kScreenW = 3000, kScreenH = 2400;
 constexpr int kBrowserW = 900, kBrowserH = 760;
-constexpr int kKelvoraX = 1840;
+constexpr int kKelvoraX = 2740;
 constexpr int kAwayX = kScreenW - 10, kAwayY = kScreenH - 10;
 
 // Kelvora's window: the menu bar, then the 328-pixel skin with AutoPlay's centre at (165, 250)
@@ -511,8 +512,8 @@ std::string CaseName(const ::testing::TestParamInfo<MatrixCase>& info) {
 }
 
 // Every case of a browser kind in a row, the scales rising, pixelated then smoothed (the
-// smoothed page opened in the same browser). The first case is the player's page at 110 %,
-// five games.
+// smoothed page opened in the same browser); above 2 one drawing each, the other shown at the
+// scale next to it. The first case is the player's page at 110 %, five games.
 constexpr Browser kC = Browser::kChromium, kF = Browser::kFirefox;
 INSTANTIATE_TEST_SUITE_P(
     Matrix, KelvoraInBrowser,
@@ -522,11 +523,13 @@ INSTANTIATE_TEST_SUITE_P(
         MatrixCase{kC, 1.5, false, 1.0, 2, false, true}, MatrixCase{kC, 1.5, true, 1.0, 1, false},
         MatrixCase{kC, 1.75, false, 1.75, 1, false}, MatrixCase{kC, 1.75, true, 1.75, 1, false},
         MatrixCase{kC, 2.0, false, 1.0, 1, false}, MatrixCase{kC, 2.0, true, 1.0, 1, false},
+        MatrixCase{kC, 2.5, false, 2.5, 1, false}, MatrixCase{kC, 3.0, true, 1.0, 1, false},
         MatrixCase{kF, 1.0, false, 1.0, 1, false}, MatrixCase{kF, 1.0, true, 1.0, 1, false},
         MatrixCase{kF, 1.25, false, 1.0, 1, false}, MatrixCase{kF, 1.25, true, 1.0, 1, false},
         MatrixCase{kF, 1.5, false, 1.5, 1, false}, MatrixCase{kF, 1.5, true, 1.5, 1, false},
         MatrixCase{kF, 1.75, false, 1.75, 1, false}, MatrixCase{kF, 1.75, true, 1.75, 1, false},
-        MatrixCase{kF, 2.0, false, 1.0, 1, false}, MatrixCase{kF, 2.0, true, 1.0, 1, false}),
+        MatrixCase{kF, 2.0, false, 1.0, 1, false}, MatrixCase{kF, 2.0, true, 1.0, 1, false},
+        MatrixCase{kF, 2.5, false, 1.0, 1, false}),
     CaseName);
 
 }  // namespace

@@ -168,6 +168,8 @@ for case in "${scaled_cases[@]}"; do
   json=$(stage_state)
   check "$name: the judgement is clean" verdict_clean "$json"
   grep -a 'kelvora: zoom' "$stage_out/kelvora.log" | tail -n 3 | sed "s/^/  $name: /" || true
+  # Each case's log kept beside its screenshots: Kelvora is started again for the next.
+  cp "$stage_out/kelvora.log" "$work/kelvora-dpi$dpi.log" 2>/dev/null || true
   echo "$name: $(xs_field "$json" clicks) clicks, $((SECONDS - t0)) s"
 done
 check "no press on the backdrop" test "$(stage_presses backdrop)" = 0
