@@ -229,20 +229,7 @@ void Resampler::Resample(const DibImage& scaled, Point scaledOrigin, const Rect&
   for (std::int32_t q = 0; q < rows; ++q) {
     const std::uint8_t* src = scaled.TopRow(std::clamp(rowFrom + q, 0, sh - 1));
     float* dst = &across[static_cast<std::size_t>(q) * stride];
-    for (std::int32_t n = 0; n < w; ++n) {
-      const Weights& wt = t.xs.weights[x0 + static_cast<std::size_t>(n)];
-      const std::int32_t* c = &col[static_cast<std::size_t>(n * kTaps)];
-      float b = 0, g = 0, red = 0;
-      for (std::size_t k = 0; k < kTaps; ++k) {
-        const std::uint8_t* p = src + c[k];
-        b += wt[k] * p[0];
-        g += wt[k] * p[1];
-        red += wt[k] * p[2];
-      }
-      dst[3 * n] = b;
-      dst[3 * n + 1] = g;
-      dst[3 * n + 2] = red;
-    }
+    ResampleAcross(src, &t.xs.weights[x0], col.data(), static_cast<std::size_t>(w), dst);
   }
   // Second pass: down the columns.
   for (std::int32_t m = 0; m < h; ++m) {

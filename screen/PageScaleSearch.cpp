@@ -356,20 +356,8 @@ class GridProbe {
     if (ready_[i]) return dst;
     ready_[i] = true;
     const std::uint8_t* src = capture_.TopRow(std::clamp(y, 0, capture_.Height() - 1));
-    for (std::size_t n = 0; n < static_cast<std::size_t>(natural_.Width()); ++n) {
-      const TapWeights& wt = xs_.weights[n];
-      const std::int32_t* c = &col_[n * kResampleTaps];
-      float b = 0, g = 0, red = 0;
-      for (std::size_t k = 0; k < kResampleTaps; ++k) {
-        const std::uint8_t* p = src + c[k];
-        b += wt[k] * p[0];
-        g += wt[k] * p[1];
-        red += wt[k] * p[2];
-      }
-      dst[3 * n] = b;
-      dst[3 * n + 1] = g;
-      dst[3 * n + 2] = red;
-    }
+    ResampleAcross(src, xs_.weights.data(), col_.data(), static_cast<std::size_t>(natural_.Width()),
+                   dst);
     return dst;
   }
 
