@@ -48,9 +48,9 @@ void ZoomCourse::FollowSettledPage(const ZoomLook& look) {
     if (!lost_) {
       lost_ = true;
       lostAt_ = look.now;
-      return;
+      lostLooks_ = 0;
     }
-    if (look.now - lostAt_ < kLostMs) return;
+    if (++lostLooks_ < kLostLooks || look.now - lostAt_ < kLostMs) return;
     LogZoom("%u: zoom: page settled at %.4f not found for %u ms; reset sent again", look.now,
             settledScale_, kLostMs);
     lossRestarted_ = true;

@@ -62,9 +62,12 @@ class ZoomCourse {
   // slow redraw), and how often they are sent again when it is not.
   static constexpr std::uint32_t kCheckMs = 6000;
   static constexpr int kRetries = 2;
-  // How long a page that settled may be lost in a window in front before its zoom is reset
-  // again (six search ticks: a whole sweep of the window).
-  static constexpr std::uint32_t kLostMs = 3000;
+  // How long, and for how many looks, a page that settled may be lost in a window in front
+  // before its zoom is reset again: two whole sweeps of the window (one at the scale it was
+  // last found at, one at every scale) at the search tick's pace, which every change of screen
+  // on a page read at its scale may take.
+  static constexpr std::uint32_t kLostMs = 6000;
+  static constexpr int kLostLooks = 12;
 
   // The keys to send after this look. When it says steps, the page is being redrawn: the look
   // found nothing that may be read.
@@ -100,6 +103,7 @@ class ZoomCourse {
   double settledScale_ = 1.0;   // ... at this scale
   bool lost_ = false;           // not found since it settled ...
   std::uint32_t lostAt_ = 0;    // ... from then on
+  int lostLooks_ = 0;           // ... in so many looks
   bool lossRestarted_ = false;  // the loss has had its reset; none more until found again
 };
 

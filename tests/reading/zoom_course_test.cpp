@@ -33,6 +33,22 @@ constexpr ZoomKeys Steps(int n) {
 }
 using S = ZoomState;
 
+// Looks in front that find no page, every ms apart: nothing sent, the course where it was.
+std::vector<Step> Lost(std::uint32_t from, int looks, std::uint32_t every, ZoomState state) {
+  std::vector<Step> steps;
+  for (int i = 0; i < looks; ++i)
+    steps.push_back(
+        {from + static_cast<std::uint32_t>(i) * every, false, true, 0, 0, kNone, state});
+  return steps;
+}
+
+std::vector<Step> Join(std::vector<Step> a, const std::vector<Step>& b,
+                       const std::vector<Step>& c = {}) {
+  a.insert(a.end(), b.begin(), b.end());
+  a.insert(a.end(), c.begin(), c.end());
+  return a;
+}
+
 TEST(ZoomCourse, EveryCourseSendsTheKeysDueAndNoMore) {
   const Course courses[] = {
       {"a Chromium page on a screen at 2: reset after 3 s, then stepped down to 50 %",
@@ -79,21 +95,25 @@ TEST(ZoomCourse, EveryCourseSendsTheKeysDueAndNoMore) {
         {11500, false, true, 1.5, 4, Steps(4), S::StepsSent},
         {11750, false, true, 1.0, 0, kNone, S::Settled},
         {30000, false, true, 1.0, 0, kNone, S::Settled}}},
-      {"a settled page lost for a sweep in a window in front (stepped to 67 % and moved to a "
-       "monitor at 100 %, drawn at 0.67): reset once, none more while it stays lost",
+      {"a settled page lost for two sweeps in a window in front (stepped to 67 % and moved to "
+       "a monitor at 100 %, drawn at 0.67): reset once, none more while it stays lost",
        true,
-       {{0, true, true, 0, 0, kNone, S::ResetDue},
-        {3000, false, true, 2.0, 5, kReset, S::ResetSent},
-        {4000, false, true, 2.0, 5, Steps(5), S::StepsSent},
-        {4250, false, true, 1.0, 0, kNone, S::Settled},
-        {5000, false, true, 1.0, 0, kNone, S::Settled},
-        {20000, false, true, 0, 0, kNone, S::Settled},
-        {21000, false, false, 0, 0, kNone, S::Settled},
-        {22999, false, true, 0, 0, kNone, S::Settled},
-        {23000, false, true, 0, 0, kReset, S::ResetSent},
-        {29000, false, true, 0, 0, kNone, S::GivenUp},
-        {60000, false, true, 0, 0, kNone, S::GivenUp},
-        {60250, false, true, 1.0, 0, kNone, S::StepsDue}}},
+       Join({{0, true, true, 0, 0, kNone, S::ResetDue},
+             {3000, false, true, 2.0, 5, kReset, S::ResetSent},
+             {4000, false, true, 2.0, 5, Steps(5), S::StepsSent},
+             {4250, false, true, 1.0, 0, kNone, S::Settled},
+             {5000, false, true, 1.0, 0, kNone, S::Settled}},
+            Lost(20000, 24, 250, S::Settled),  // many looks, but not yet 6 s
+            {{26000, false, true, 0, 0, kReset, S::ResetSent},
+             {32000, false, true, 0, 0, kNone, S::GivenUp},
+             {60000, false, true, 0, 0, kNone, S::GivenUp},
+             {60250, false, true, 1.0, 0, kNone, S::StepsDue}})},
+      {"a page lost for long over few looks waits for two sweeps' looks", true,
+       Join({{0, true, true, 0, 0, kNone, S::ResetDue},
+             {3000, false, true, 1.0, 0, kReset, S::StepsDue},
+             {4000, false, true, 1.0, 0, kNone, S::StepsDue}},
+            Lost(20000, 11, 5000, S::StepsDue),
+            {{75000, false, true, 0, 0, kReset, S::ResetSent}})},
       {"a window behind others loses nothing",
        true,
        {{0, true, true, 0, 0, kNone, S::ResetDue},
