@@ -5,7 +5,6 @@
 #include <array>
 #include <atomic>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <vector>
@@ -496,6 +495,10 @@ double AppUnitScale(double s) {
   return 60.0 / std::round(60.0 / s);
 }
 
+// How much better the zoomed page's scale must hold along the strips than a screen's to be
+// taken for it.
+constexpr double kZoomedMargin = 0.6;
+
 // The scales a browser draws a page at that the anchor cannot tell from s, the scale it was
 // fitted at: Firefox's scale on a screen at s, and the other page scales (and Firefox's at
 // them) within 12 % of s (a page zoomed to 80 % on a screen at 150 % is drawn at 1.2, 4 % from
@@ -640,10 +643,14 @@ bool FindScaledAnchor(const DibImage& capture, const Rect& area,
               continue;
             if (error < 0) error = RedrawError(capture, page, naturalMatch);
             const double otherError = RedrawError(capture, other, otherMatch);
-            fprintf(stderr, "fit %.4f (%.3f,%.3f,%d) err %.3f vs %.4f (%.3f,%.3f) err %.3f\n",
-                    page.scale, page.baseX, page.baseY, page.smoothed, error, near, other.baseX,
-                    other.baseY, otherError);
-            if (otherError < error) {
+            // A page at 100 % is drawn at a screen's scale: the zoomed page's scale (1.2) is
+            // taken over a screen's (1.25) only where its grid holds clearly better. A browser's
+            // own drawing is not the redrawn grid to the pixel (Chromium at 125 %, pixelated,
+            // held a little better at 1.2).
+            const double bias = near == kZoomedPageScale         ? kZoomedMargin
+                                : page.scale == kZoomedPageScale ? 1 / kZoomedMargin
+                                                                 : 1.0;
+            if (otherError < error * bias) {
               page = other;
               naturalMatch = otherMatch;
               error = otherError;
