@@ -88,7 +88,6 @@ class ZoomCourse {
   static bool SettledAt(const ZoomLook& look);
   void NoteSettled(const ZoomLook& look, bool found);
 
-  bool started_ = false;
   bool resetDue_ = false;
   bool stepsDue_ = false;
   bool checking_ = false;  // keys were sent; the page must come out settled
