@@ -36,7 +36,12 @@ check() {  # check WHAT CONDITION...
 verdict_clean() {
   local json=$1
   echo "$(stage_verdict "$json")"
-  [ "$(xs_field "$json" offRule)" = 0 ] && [ "$(xs_field "$json" misses)" = 0 ]
+  [ "$(xs_field "$json" offRule)" = 0 ] && [ "$(xs_field "$json" misses)" = 0 ] && return 0
+  # The clicks that hit nothing, with when and where (page points), to tell what went wrong.
+  echo "$json" | python3 -c 'import json,sys
+for c in json.load(sys.stdin)["lastClicks"]:
+    if c["hit"] is None: print("  missed click at", c["x"], c["y"], "t", c["t"])'
+  return 1
 }
 # A free loopback port, as the kernel hands one out.
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
