@@ -136,9 +136,7 @@ bool GameScreen::SendZoomKeysDue(bool newWindow, bool found, const PageScale& pa
   if (keys.steps > 0)
     LogZoom("%u: zoom: page found drawn at %.4f; Control+minus sent %d times", look.now, page.scale,
             keys.steps);
-  // A page found scaled is redrawn after a reset too (its scale changed in the window, or the
-  // player's zoom is undone): nothing read from it now may be played.
-  return keys.steps > 0 || (keys.reset && found && page.Scaled());
+  return keys.redrawing;
 }
 
 bool GameScreen::FindGameArea() {

@@ -173,7 +173,7 @@ class GameScreen {
   // the element rectangles and the screen kind.
   bool SearchKinds(const Rect& area);
   // Tells the zoom's course what this look saw and sends the keys it asks for. True when the
-  // page is being redrawn: zoom-out steps were sent, or the reset with a page found scaled.
+  // page is being redrawn (ZoomKeys::redrawing): nothing found in this look may be read.
   bool SendZoomKeysDue(bool newWindow, bool found, const PageScale& page);
   // When area of a page at its natural size shows an anchor in other colours than its own (a
   // colour-managed screen's): learns the map back to the page's colours from it, recaptures

@@ -65,12 +65,16 @@ ZoomKeys ZoomCourse::Next(const ZoomLook& look) {
   }
   FollowSettledPage(look);
   ZoomKeys keys;
+  keys.redrawing = FromBeforeTheKeys(look);
   const auto takesKeys = [&look] { return look.takesKeys && look.takesKeys(); };
   if (resetDue_ && look.inFront && look.now - chosenAt_ >= kSettleMs) {
     resetDue_ = false;
     resetAt_ = look.now;
     if (takesKeys()) {
       keys.reset = true;
+      // A page found scaled is redrawn after the reset (its scale changed in the window, or
+      // the player's zoom is undone).
+      keys.redrawing = keys.redrawing || (look.found && look.page.Scaled());
       checking_ = true;
       stepsSent_ = false;
       keysAt_ = look.now;
@@ -83,18 +87,25 @@ ZoomKeys ZoomCourse::Next(const ZoomLook& look) {
   bool found = look.found;
   const bool zoomed = !look.fullZoom && look.page.scale != kZoomedPageScale;
   if (look.found && look.page.Scaled() && !zoomed && stepsDue_ && !resetDue_ && look.inFront &&
-      look.now - resetAt_ >= kRedrawMs * static_cast<std::uint32_t>(1 + retries_)) {
+      look.now - resetAt_ >= RedrawMs()) {
     stepsDue_ = false;
     if (look.presses > 0 && takesKeys()) {
       keys.steps = look.presses;
       checking_ = true;
       stepsSent_ = true;
       keysAt_ = look.now;
-      found = false;  // being redrawn
+      keys.redrawing = true;
     }
   }
+  if (keys.redrawing) found = false;
   Check(look, found);
   return keys;
+}
+
+bool ZoomCourse::FromBeforeTheKeys(const ZoomLook& look) const {
+  if (!checking_ || !look.found || look.now - keysAt_ >= kCheckMs) return false;
+  if (stepsSent_) return !SettledAt(look);
+  return look.page.Scaled() && look.now - keysAt_ < RedrawMs();
 }
 
 void ZoomCourse::Check(const ZoomLook& look, bool found) {

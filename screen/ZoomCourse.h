@@ -28,10 +28,14 @@ struct ZoomLook {
   std::function<bool()> takesKeys;
 };
 
-// The keys to send now: the reset first, then `steps` zoom-out presses.
+// The keys to send now: the reset first, then `steps` zoom-out presses; and whether the page
+// is being redrawn, so that nothing the look found may be read or played: the keys now sent
+// make it redraw, or the picture is still the one from before keys sent earlier took effect (a
+// click aimed at it would land on the redrawn page elsewhere).
 struct ZoomKeys {
   bool reset = false;
   int steps = 0;
+  bool redrawing = false;
   bool operator==(const ZoomKeys&) const = default;
 };
 
@@ -69,8 +73,7 @@ class ZoomCourse {
   static constexpr std::uint32_t kLostMs = 6000;
   static constexpr int kLostLooks = 12;
 
-  // The keys to send after this look. When it says steps, the page is being redrawn: the look
-  // found nothing that may be read.
+  // The keys to send after this look, and whether what it found is being redrawn.
   ZoomKeys Next(const ZoomLook& look);
 
   ZoomState State() const;
@@ -86,6 +89,10 @@ class ZoomCourse {
   // Whether the page the look found needs no keys: natural, or at a scale the browser draws at
   // 100 % that no step undoes.
   static bool SettledAt(const ZoomLook& look);
+  // Whether the page the look found is the picture from before the keys last sent took effect:
+  // after steps, at a scale they undo; after the reset, scaled within the time it has to redraw.
+  bool FromBeforeTheKeys(const ZoomLook& look) const;
+  std::uint32_t RedrawMs() const { return kRedrawMs * static_cast<std::uint32_t>(1 + retries_); }
   void NoteSettled(const ZoomLook& look, bool found);
 
   bool resetDue_ = false;

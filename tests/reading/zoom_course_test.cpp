@@ -19,6 +19,9 @@ struct Step {
   int presses;   // the steps that undo that scale in the browser
   ZoomKeys keys;
   ZoomState then;
+  // What the look found is the picture from before keys sent earlier took effect, besides the
+  // looks that send steps or the reset with a page found scaled (which always are).
+  bool fromBefore = false;
 };
 
 struct Course {
@@ -56,8 +59,12 @@ TEST(ZoomCourse, EveryCourseSendsTheKeysDueAndNoMore) {
        {{0, true, true, 0, 0, kNone, S::ResetDue},
         {2999, false, true, 2.0, 5, kNone, S::ResetDue},
         {3000, false, true, 2.0, 5, kReset, S::ResetSent},
-        {3999, false, true, 2.0, 5, kNone, S::ResetSent},  // still redrawing at the reset zoom
+        {3999, false, true, 2.0, 5, kNone, S::ResetSent,
+         true},  // still redrawing at the reset zoom
         {4000, false, true, 2.0, 5, Steps(5), S::StepsSent},
+        // The picture from before the steps took: a click aimed at it would land on the page
+        // redrawn at 50 %.
+        {4100, false, true, 2.0, 5, kNone, S::StepsSent, true},
         {4250, false, true, 1.0, 0, kNone, S::Settled},
         {30000, false, true, 1.0, 0, kNone, S::Settled}}},
       {"the reset waits for the window in front, the steps too",
@@ -81,7 +88,7 @@ TEST(ZoomCourse, EveryCourseSendsTheKeysDueAndNoMore) {
       {"a page at a scale no step undoes is settled after the reset",
        true,
        {{0, true, true, 0, 0, kNone, S::ResetDue},
-        {3000, false, true, 1.75, 0, kReset, S::StepsDue},
+        {3000, false, true, 1.75, 0, kReset, S::ResetSent},  // the page is found again once redrawn
         {4000, false, true, 1.75, 0, kNone, S::Settled},
         {20000, false, true, 1.75, 0, kNone, S::Settled}}},
       {"a settled page found at another scale in the same window (moved to a monitor at 150 %): "
@@ -126,10 +133,10 @@ TEST(ZoomCourse, EveryCourseSendsTheKeysDueAndNoMore) {
        {{0, true, true, 0, 0, kNone, S::ResetDue},
         {3000, false, true, 2.0, 5, kReset, S::ResetSent},
         {4000, false, true, 2.0, 5, Steps(5), S::StepsSent},
-        {9999, false, true, 2.0, 5, kNone, S::StepsSent},
+        {9999, false, true, 2.0, 5, kNone, S::StepsSent, true},  // not read: the steps may yet take
         {10000, false, true, 2.0, 5, kNone, S::ResetDue},
         {10250, false, true, 2.0, 5, kReset, S::ResetSent},
-        {12249, false, true, 2.0, 5, kNone, S::ResetSent},
+        {12249, false, true, 2.0, 5, kNone, S::ResetSent, true},
         {12250, false, true, 2.0, 5, Steps(5), S::StepsSent},
         {18250, false, true, 2.0, 5, kNone, S::ResetDue},
         {18500, false, true, 2.0, 5, kReset, S::ResetSent},
@@ -177,7 +184,10 @@ TEST(ZoomCourse, EveryCourseSendsTheKeysDueAndNoMore) {
         ++asked;
         return c.browser;
       };
-      EXPECT_EQ(course.Next(look), s.keys);
+      ZoomKeys expected = s.keys;
+      expected.redrawing = s.fromBefore || expected.steps > 0 ||
+                           (expected.reset && look.found && look.page.Scaled());
+      EXPECT_EQ(course.Next(look), expected);
       EXPECT_EQ(course.State(), s.then);
       EXPECT_EQ(course.ResetPending(), s.then == S::ResetDue);
     }

@@ -380,7 +380,7 @@ TEST_F(ZoomFixture, StepsAgainWhenTheBrowserTookTheKeysLate) {
     int presses;  // of the last steps sent
     bool again;   // whether the reset and the steps are sent again
   } cases[] = {
-      {1.5, 0.8, 1500, 4, true},
+      {1.5, 0.8, 2500, 4, true},
       {2.0, 1.1, 3500, 5, false},
   };
   for (const auto& c : cases) {
@@ -409,6 +409,27 @@ TEST_F(ZoomFixture, StepsAgainWhenTheBrowserTookTheKeysLate) {
     EXPECT_TRUE(std::equal(last.begin(), last.end(), keys.end() - last.size()));
     EXPECT_EQ(keys.size() > last.size(), c.again);
   }
+}
+
+// Steps that take a while to reach the browser: the looks in between still see the page at the
+// scale before them, and none of them is read (a move played from one would be clicked on the
+// page redrawn at its natural size, where its target no longer is).
+TEST_F(ZoomFixture, NothingIsReadFromThePageBeforeTheStepsTook) {
+  ZoomingPage page(desk_, kChromium, 1.25, false, {.lateFor = 20000, .lateMs = 700}, 1.0);
+  GameScreen gs;
+  bool stepsSent = false, natural = false;
+  for (int i = 0; i < 60 && !natural; ++i, desk_.Advance(250)) {
+    page.TakeLateKeys();
+    gs.ReadScreenState();
+    const bool found = gs.IsGameAreaFound();
+    if (stepsSent && found) {
+      ASSERT_EQ(TheCaptureState().page.scale, 1.0)
+          << "read at the old scale " << desk_.ElapsedMs() << " ms in, after the steps were sent";
+      natural = true;
+    }
+    stepsSent = Keys() == ResetAndSteps(2);
+  }
+  EXPECT_TRUE(natural) << "never read at its natural size after the steps";
 }
 
 // A browser closed and started again can be given the window id the last one had; it is a new

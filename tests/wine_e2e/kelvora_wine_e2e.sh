@@ -37,10 +37,11 @@ verdict_clean() {
   local json=$1
   echo "$(stage_verdict "$json")"
   [ "$(xs_field "$json" offRule)" = 0 ] && [ "$(xs_field "$json" misses)" = 0 ] && return 0
-  # The clicks that hit nothing, with when and where (page points), to tell what went wrong.
+  # The last clicks, when (ms of the table's run), where (page points) and what each hit
+  # ("-" for nothing), to tell what went wrong.
   echo "$json" | python3 -c 'import json,sys
-for c in json.load(sys.stdin)["lastClicks"]:
-    if c["hit"] is None: print("  missed click at", c["x"], c["y"], "t", c["t"])'
+clicks = json.load(sys.stdin)["lastClicks"]
+print("  last clicks:", " ".join("%d:%d,%d:%s" % (c["t"], c["x"], c["y"], "-" if c["hit"] is None else c["hit"]) for c in clicks))'
   return 1
 }
 # A free loopback port, as the kernel hands one out.
