@@ -54,6 +54,8 @@ class SwaySession {
   std::string Swaymsg(const std::vector<std::string>& args) const;
   // Writes a PNG of the output (grim); true when the file was written.
   bool Screenshot(const std::string& pngPath) const;
+  // sway's process (-1 when it is not running), for a measure of its share.
+  pid_t Pid() const { return swayPid_; }
   // Ends sway at once (tests of a compositor that goes away); Ok() turns false.
   void Kill();
   // What sway printed, for a failure report.

@@ -55,8 +55,11 @@ constexpr int kCanvasWidth = 760;
 // Where the pointer waits between clicks: sway draws it into the output on this renderer (a
 // real monitor shows it on a plane of its own that screencopy leaves out).
 constexpr Point kCorner{kOutputW - 1, kOutputH - 1};
+// Kelvora's window floats at the output's right edge, over the browser's empty right part; the
+// pointer hides once still, as a monitor's pointer plane is left out of the picture.
 constexpr const char* kSwayRules =
-    "for_window [title=\"^Kelvora\"] floating enable, move position 1340 0\n";
+    "for_window [title=\"^Kelvora\"] floating enable, move position 1340 0\n"
+    "seat * hide_cursor 200\n";
 
 enum class Browser { kChromium, kFirefox };
 std::string Name(Browser b) {

@@ -41,11 +41,18 @@ double CpuMs() {
 
 }  // namespace
 
-bool Click(WaylandBackend& backend, std::int32_t x, std::int32_t y, MouseButton button) {
+bool Click(WaylandBackend& backend, std::int32_t x, std::int32_t y, MouseButton button, int gapMs) {
+  const auto gap = [&] {
+    if (gapMs < 0) {
+      Gap(backend);
+    } else if (gapMs > 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(gapMs));
+    }
+  };
   if (!backend.MovePointer(x, y)) return false;
-  Gap(backend);
+  gap();
   if (!backend.Button(button, true)) return false;
-  Gap(backend);
+  gap();
   return backend.Button(button, false);
 }
 

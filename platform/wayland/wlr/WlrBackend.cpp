@@ -22,9 +22,10 @@ constexpr auto kCaptureTimeout = 1000ms;
 // Looks that come this close after a capture share its frame: the program's several questions
 // of one look (the size, then the pixels) cost one capture.
 constexpr auto kFrameReuse = 8ms;
-// The least gap between a motion and a press, and a press and its release, that the browsers
-// on sway never missed (see README.md).
-constexpr std::uint32_t kInputGapMs = 10;
+// The compositor hands the virtual pointer's events to the window in the order they were sent,
+// so none needs a gap: 100 clicks in each browser on sway, motion, press and release back to
+// back, none lost (see README.md). The design's own hold still spaces press and release.
+constexpr std::uint32_t kInputGapMs = 0;
 
 class WlrBackend final : public WaylandBackend {
  public:
