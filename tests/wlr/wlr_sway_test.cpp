@@ -313,14 +313,14 @@ TEST(WlrBackendOnSway, ACompositorThatGoesAwayEndsTheSessionQuietly) {
   const std::uint64_t heldSum = Checksum(held);
 
   sway.Kill();
-  EXPECT_FALSE(wlr->Running());
-  EXPECT_NE(wlr->StateLine(), "");
-  WaylandFrame frame;
-  EXPECT_FALSE(wlr->LatestFrame(frame) && frame.sequence != held.sequence);
+  // The first call after it went sends into the closed connection (no SIGPIPE, no success).
   EXPECT_FALSE(wlr->MovePointer(10, 10));
   EXPECT_FALSE(wlr->Button(MouseButton::Left, true));
   EXPECT_FALSE(wlr->KeyEvent(Key::Control, true));
-  EXPECT_NE(wlr->StateLine(), "");
+  WaylandFrame frame;
+  EXPECT_FALSE(wlr->LatestFrame(frame) && frame.sequence != held.sequence);
+  EXPECT_FALSE(wlr->Running());
+  EXPECT_EQ(wlr->StateLine(), "the connection to the compositor was lost");
   // The frame taken before is still whole (its memory is the frame's own).
   EXPECT_EQ(Checksum(held), heldSum);
   wlr.reset();

@@ -138,7 +138,9 @@ bool WlrConnection::DispatchUntil(const std::function<bool()>& done,
     if (wl_display_dispatch_pending(d) < 0) return false;
     if (done()) return true;
     if (wl_display_prepare_read(d) != 0) continue;  // more queued: dispatch it first
-    if (wl_display_flush(d) < 0 && errno != EAGAIN) {
+    // A closed connection fails the flush with EPIPE without marking the display; the read
+    // below then sees the end and marks it.
+    if (wl_display_flush(d) < 0 && errno != EAGAIN && errno != EPIPE) {
       wl_display_cancel_read(d);
       return false;
     }
