@@ -30,6 +30,7 @@
 #include "tests/support/SwaySession.h"
 #include "tests/support/TableState.h"
 #include "tests/support/XvfbServer.h"
+#include "tools/inspect/Inspect.h"
 #include "tools/wlr/WlrTool.h"
 #ifdef KELVORA_WAYLAND_PROGRAM
 #include <fstream>
@@ -254,6 +255,14 @@ TEST_P(WlrOnSway, SeesClicksAndZoomsThePage) {
   EXPECT_TRUE(WaitFor([&] { return stage->Frame(frame) && FindArea(frame, *lobby) == at; }, 10s))
       << "the capture never showed the lobby where the title was";
   stage->sway.Screenshot(shots + "-lobby.png");
+  // Kelvora's own reader finds the game in the captured output and reads what the table holds.
+  const DibImagePtr output = wlrtool::FramePicture(frame);
+  ASSERT_TRUE(output);
+  const inspect::InspectResult read = inspect::InspectPicture(*output);
+  EXPECT_EQ(read.kind, 4);
+  const marivo::AreaPoint anchor = marivo::AnchorPoint(4);
+  EXPECT_EQ(read.origin, (Point{at->x + anchor.x, at->y + anchor.y}));
+  EXPECT_EQ(read.signature, state->at("signature").get<std::string>());
 
   // Control+minus through the virtual keyboard zooms the page out one step (90 %), Control+0
   // back to one pixel per page pixel.
@@ -272,6 +281,16 @@ TEST_P(WlrOnSway, SeesClicksAndZoomsThePage) {
 #ifdef KELVORA_WAYLAND_PROGRAM
   KelvoraPlays(*stage, port, shots);
 #endif
+  // The browser closed, foreign toplevel no longer lists it in front.
+  testing::StopProcess(shown.pid);
+  shown.pid = -1;
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        const std::optional<WaylandToplevel> now = wlr.FrontWindow();
+        return now && now->title.find("Marivo") == std::string::npos;
+      },
+      10s))
+      << "the closed browser is still named in front";
   std::printf(
       "[ case     ] %s on sway: the page seen after %.0f ms, a click reached it %.1f ms "
       "after the motion began, %.0f s in all\n",
