@@ -141,6 +141,7 @@ std::vector<std::string> SwaySession::ClientEnv() const {
           "DBUS_SESSION_BUS_ADDRESS=unix:path=" + bus_,
           "HOME=" + dir_.Path("home"),
           "XDG_SESSION_TYPE=wayland",
+          "XDG_CURRENT_DESKTOP=sway",
           "DISPLAY=",
           "SWAYSOCK=" + FindIpcSocket(runtime_)};
 }

@@ -37,8 +37,8 @@ class SwaySession {
   const std::string& Socket() const { return socket_; }
   // A folder of the session's user, made on the first ask (a browser's profile, a home).
   std::string UserFolder(const std::string& name) const;
-  // The environment of a client: the runtime folder, the display, the session bus, a home of
-  // the user's own, no X display.
+  // The environment of a client, as a sway session gives it: the runtime folder, the display,
+  // the session bus, a home of the user's own, the desktop's name (sway), no X display.
   std::vector<std::string> ClientEnv() const;
   // argv run as the session's user (unchanged when the test is not root).
   std::vector<std::string> AsUser(const std::vector<std::string>& argv) const;

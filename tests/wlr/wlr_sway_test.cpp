@@ -2,7 +2,8 @@
 // and in Firefox ESR, both native on Wayland, seen through screencopy pixel for pixel where the
 // table draws it, its PLAY button clicked through the virtual pointer (the table judges the
 // click a hit), and the page zoomed out and back by Control+minus and Control+0 through the
-// virtual keyboard; the front window named by foreign toplevel. Where kelvora opens the Wayland
+// virtual keyboard; the front window named by foreign toplevel (and no longer once the browser
+// has closed); Kelvora's own reader reads the captured output. Where kelvora opens the Wayland
 // desktop (KELVORA_WAYLAND_PROGRAM), kelvora itself then plays whole games there, AutoPlay
 // pressed by the test's virtual pointer, and `kelvora --stop` stops it.
 #include <gtest/gtest.h>
