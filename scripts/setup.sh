@@ -12,6 +12,7 @@ packages=(
   fonts-dejavu-core fonts-liberation
   xvfb xauth openbox x11-utils xdotool imagemagick trayer
   chromium firefox-esr
+  libwayland-dev libxkbcommon-dev sway grim dbus
   dpkg-dev file lintian desktop-file-utils
 )
 missing=()
@@ -28,3 +29,5 @@ if ((${#missing[@]})); then
   apt-get update -qq
   apt-get install -y -qq "${missing[@]}"
 fi
+# The wlroots protocol files (platform/wayland/wlr) from Debian's wlroots source package.
+bash "$(dirname "$0")/debian-source.sh" wlroots 'wlroots-*/protocol/wlr-screencopy-unstable-v1.xml'
