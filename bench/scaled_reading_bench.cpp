@@ -102,6 +102,9 @@ void ScaledReadLocked(benchmark::State& state, double scale, bool smoothed) {
   GameScreen screen;
   for (int i = 0; i < 7 && !TheScreenState().areaLocked; ++i) screen.FindGameArea();
   std::string signature;
+  const CaptureState& cap = TheCaptureState();
+  const std::uint64_t resampled = cap.tilesResampled, kept = cap.tilesKept;
+  const std::uint64_t widened = cap.scaledWidened;
   for (auto _ : state) {
     ScreenReading r = screen.ReadScreenState();
     signature = r.signature;
@@ -109,6 +112,14 @@ void ScaledReadLocked(benchmark::State& state, double scale, bool smoothed) {
   }
   if (!TheScreenState().areaLocked) state.SkipWithError("area not found");
   if (signature.empty() || signature != truth) state.SkipWithError("read other than unscaled");
+  // Per read: the natural tiles resampled, those kept from the last read (their window pixels
+  // unchanged), and the reads that captured the whole part after all.
+  const auto perRead = [&state](std::uint64_t n) {
+    return benchmark::Counter(static_cast<double>(n), benchmark::Counter::kAvgIterations);
+  };
+  state.counters["tiles_resampled"] = perRead(cap.tilesResampled - resampled);
+  state.counters["tiles_kept"] = perRead(cap.tilesKept - kept);
+  state.counters["widened"] = perRead(cap.scaledWidened - widened);
   ResetScreenState();
   SeekScaledPages(true);
   TheCaptureState() = CaptureState{};
