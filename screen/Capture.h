@@ -53,6 +53,7 @@ struct CaptureState {
   DibImagePtr scaledBefore;
   Point scaledBeforeOrigin;
   std::vector<std::uint8_t> tileKept;
+  std::vector<std::int8_t> tileRowSame;  // per row of tiles: -1 not compared yet, 1 unchanged
   bool keepTiles = false;  // scaledBefore holds the same window pixels' places as scaledCapture
   std::uint64_t tilesKept = 0;  // in all (benchmarks read it)
   // The map from a colour-managed screen's colours back to the page's. When it is active, the

@@ -68,14 +68,22 @@ bool CaptureTiles(CaptureState& cap, const Rect& tiles) {
 }
 
 // Whether the window pixels of rectangle r (window coordinates, taken to the edges of the
-// pictures) are the same in scaledBefore and scaledCapture, which lie at the same place.
-bool Unchanged(const CaptureState& cap, const Rect& r) {
+// pictures) are the same in scaledBefore and scaledCapture, which lie at the same place. With
+// wholeRows, r's rows are compared across the whole picture, as one block of memory.
+bool Unchanged(const CaptureState& cap, const Rect& r, bool wholeRows) {
   const DibImage& now = *cap.scaledCapture;
   const DibImage& before = *cap.scaledBefore;
-  const std::int32_t l = std::clamp(r.left - cap.scaledOrigin.x, 0, now.Width() - 1);
-  const std::int32_t rt = std::clamp(r.right - cap.scaledOrigin.x, 0, now.Width() - 1);
   const std::int32_t t = std::clamp(r.top - cap.scaledOrigin.y, 0, now.Height() - 1);
   const std::int32_t b = std::clamp(r.bottom - cap.scaledOrigin.y, 0, now.Height() - 1);
+  if (wholeRows) {
+    // Rows lie evenly spaced in one block; its first byte is that of the top or the bottom row.
+    const std::uint8_t* first = std::min(now.TopRow(t), now.TopRow(b));
+    const std::uint8_t* last = std::max(now.TopRow(t), now.TopRow(b));
+    const std::size_t bytes = static_cast<std::size_t>(last - first) + 3 * now.Width();
+    return std::memcmp(first, std::min(before.TopRow(t), before.TopRow(b)), bytes) == 0;
+  }
+  const std::int32_t l = std::clamp(r.left - cap.scaledOrigin.x, 0, now.Width() - 1);
+  const std::int32_t rt = std::clamp(r.right - cap.scaledOrigin.x, 0, now.Width() - 1);
   const std::size_t bytes = 3 * static_cast<std::size_t>(rt - l + 1);
   for (std::int32_t y = t; y <= b; ++y)
     if (std::memcmp(now.TopRow(y) + 3 * l, before.TopRow(y) + 3 * l, bytes) != 0) return false;
@@ -110,6 +118,8 @@ void CaptureScaledPart(const ScaledPart& part, std::vector<std::uint8_t> lastDon
   const Rect reached = known ? TilesSet(lastDone, cap.tilesAcross) : kNone;
   const bool keep = known && keepable;
   cap.tileKept = keep ? std::move(lastDone) : std::vector<std::uint8_t>{};
+  cap.tileRowSame.assign(keep ? cap.tileDone.size() / static_cast<std::size_t>(cap.tilesAcross) : 0,
+                         -1);
   if (!CaptureTiles(cap, Empty(reached) ? TilesOf(cap) : reached)) {
     cap.scaledPart = {};
     cap.windowCapture.reset();
@@ -141,10 +151,20 @@ void ResampleScaledTile(const Rect& tile, std::size_t index) {
   CaptureState& cap = TheCaptureState();
   const Rect natural{cap.origin.x + tile.left, cap.origin.y + tile.top, cap.origin.x + tile.right,
                      cap.origin.y + tile.bottom};
-  if (cap.keepTiles && index < cap.tileKept.size() && cap.tileKept[index] &&
-      Unchanged(cap, cap.resampler.Reads(natural))) {
-    ++cap.tilesKept;
-    return;
+  if (cap.keepTiles && index < cap.tileKept.size() && cap.tileKept[index]) {
+    // The window rows of the tile's row of tiles first, once: on a screen that did not change
+    // the one comparison settles every tile of the row.
+    const std::size_t row = index / static_cast<std::size_t>(cap.tilesAcross);
+    std::int8_t& rowSame = cap.tileRowSame[row];
+    if (rowSame < 0) {
+      const Rect across{cap.origin.x, natural.top, cap.origin.x + cap.windowCapture->Width() - 1,
+                        natural.bottom};
+      rowSame = Unchanged(cap, cap.resampler.Reads(across), true) ? 1 : 0;
+    }
+    if (rowSame == 1 || Unchanged(cap, cap.resampler.Reads(natural), false)) {
+      ++cap.tilesKept;
+      return;
+    }
   }
   ++cap.tilesResampled;
   cap.resampler.Resample(*cap.scaledCapture, cap.scaledOrigin, natural, *cap.windowCapture);
