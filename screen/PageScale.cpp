@@ -7,8 +7,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace kelvora {
 
@@ -238,11 +243,7 @@ void Resampler::Resample(const DibImage& scaled, Point scaledOrigin, const Rect&
         t.ys.first[y0 + static_cast<std::size_t>(m)] - scaledOrigin.y - rowFrom);
     const float* a0 = &across[first * stride];
     std::uint8_t* dst = out.TopRow(static_cast<std::int32_t>(y0) + m) + outX;
-    for (std::size_t i = 0; i < stride; ++i) {
-      float v = 0;
-      for (std::size_t k = 0; k < kTaps; ++k) v += wt[k] * a0[k * stride + i];
-      dst[i] = ResampledByte(v);
-    }
+    ResampleDown(a0, stride, wt, stride, dst);
   }
 }
 
