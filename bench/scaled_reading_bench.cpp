@@ -129,7 +129,7 @@ void ScaledReadLocked(benchmark::State& state, double scale, bool smoothed, bool
   if (signature.empty() || signature != truth) state.SkipWithError("read other than unscaled");
   // Per read: the natural tiles resampled, those kept from the last read (their window pixels
   // unchanged), and the reads that captured the whole part after all.
-  const auto perRead = [&state](std::uint64_t n) {
+  const auto perRead = [](std::uint64_t n) {
     return benchmark::Counter(static_cast<double>(n), benchmark::Counter::kAvgIterations);
   };
   state.counters["tiles_resampled"] = perRead(cap.tilesResampled - resampled);
