@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "platform/sim/SimDesktop.h"
 #include "screen/Capture.h"
@@ -80,7 +81,10 @@ void ScaledSearchPhase(benchmark::State& state, double scale, bool smoothed, boo
   TheCaptureState() = CaptureState{};
 }
 
-void ScaledReadLocked(benchmark::State& state, double scale, bool smoothed) {
+// With changing, every read sees other window pixels than the last (each byte's lowest bit
+// flipped every other read, which reads the same), as when the game's screen moves between
+// reads: no tile keeps its natural pixels.
+void ScaledReadLocked(benchmark::State& state, double scale, bool smoothed, bool changing) {
   // The natural page's reading, which the scaled one must equal.
   std::string truth;
   {
@@ -102,13 +106,35 @@ void ScaledReadLocked(benchmark::State& state, double scale, bool smoothed) {
   GameScreen screen;
   for (int i = 0; i < 7 && !TheScreenState().areaLocked; ++i) screen.FindGameArea();
   std::string signature;
+  SimWindow* window = t.desk.Find(t.window);
+  DibImagePtr other;
+  if (changing && window && window->picture) {
+    other = MakePicture(window->picture->Width(), window->picture->Height());
+    for (std::int32_t y = 0; y < other->Height(); ++y) {
+      const std::uint8_t* from = window->picture->TopRow(y);
+      std::uint8_t* to = other->TopRow(y);
+      for (std::int32_t i = 0; i < 3 * other->Width(); ++i) to[i] = from[i] ^ 1;
+    }
+  }
+  const CaptureState& cap = TheCaptureState();
+  const std::uint64_t resampled = cap.tilesResampled, kept = cap.tilesKept;
+  const std::uint64_t widened = cap.scaledWidened;
   for (auto _ : state) {
+    if (other) std::swap(window->picture, other);
     ScreenReading r = screen.ReadScreenState();
     signature = r.signature;
     benchmark::DoNotOptimize(r);
   }
   if (!TheScreenState().areaLocked) state.SkipWithError("area not found");
   if (signature.empty() || signature != truth) state.SkipWithError("read other than unscaled");
+  // Per read: the natural tiles resampled, those kept from the last read (their window pixels
+  // unchanged), and the reads that captured the whole part after all.
+  const auto perRead = [](std::uint64_t n) {
+    return benchmark::Counter(static_cast<double>(n), benchmark::Counter::kAvgIterations);
+  };
+  state.counters["tiles_resampled"] = perRead(cap.tilesResampled - resampled);
+  state.counters["tiles_kept"] = perRead(cap.tilesKept - kept);
+  state.counters["widened"] = perRead(cap.scaledWidened - widened);
   ResetScreenState();
   SeekScaledPages(true);
   TheCaptureState() = CaptureState{};
@@ -133,7 +159,10 @@ const bool registered = [] {
                                  ScaledSearchPhase, c.scale, c.smoothed, true)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((std::string("BM_ScaledReadLocked/") + c.name).c_str(),
-                                 ScaledReadLocked, c.scale, c.smoothed)
+                                 ScaledReadLocked, c.scale, c.smoothed, false)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((std::string("BM_ScaledReadLockedChanging/") + c.name).c_str(),
+                                 ScaledReadLocked, c.scale, c.smoothed, true)
         ->Unit(benchmark::kMicrosecond);
   }
   return true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "image/DibImageBMP.h"
 #include "platform/Platform.h"
@@ -16,8 +17,7 @@ namespace {
 constexpr std::uint32_t kMarkColour = 0x0000FF00;  // pure green
 // No screen or window of this program comes near this many pixels a side.
 constexpr std::int64_t kMaxSide = 30000;
-// The side of the square tiles of natural pixels a scaled page's capture is resampled in.
-constexpr std::int32_t kTile = 32;
+constexpr std::int32_t kTile = kCaptureTile;
 
 bool SideOk(std::int64_t a, std::int64_t b) {
   const std::int64_t n = b - a + 1;
@@ -80,9 +80,6 @@ void GetBitmapSize(const DibImage* bitmap, std::int32_t& width, std::int32_t& he
   height = bitmap ? bitmap->Height() : 0;
 }
 
-namespace {
-
-// CaptureScreenRect into slot, reusing its pixels when it has the asked size.
 bool CaptureScreenRectInto(WindowId window, std::int32_t x1, std::int32_t y1, std::int32_t x2,
                            std::int32_t y2, DibImagePtr& slot) {
   if (!SideOk(x1, x2) || !SideOk(y1, y2)) {
@@ -115,6 +112,8 @@ bool CaptureScreenRectInto(WindowId window, std::int32_t x1, std::int32_t y1, st
   return Black();
 }
 
+namespace {
+
 // Before a read of (x1, y1)..(x2, y2) of a scaled page's capture, or of a colour-managed
 // screen's: the tiles it reaches that hold no natural pixels or page colours yet are made now.
 void ResampleFor(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
@@ -128,6 +127,10 @@ void ResampleFor(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t
   const std::int64_t r = std::min<std::int64_t>(std::int64_t(x2) - cap.origin.x, c.Width() - 1);
   const std::int64_t b = std::min<std::int64_t>(std::int64_t(y2) - cap.origin.y, c.Height() - 1);
   if (l > r || t > b) return;
+  if (scaled) {
+    HoldScaledTiles(l / kTile, t / kTile, r / kTile, b / kTile);
+    if (cap.tileDone.empty()) return;
+  }
   for (std::int64_t ty = t / kTile; ty <= b / kTile; ++ty)
     for (std::int64_t tx = l / kTile; tx <= r / kTile; ++tx) {
       std::uint8_t& done = cap.tileDone[static_cast<std::size_t>(ty * cap.tilesAcross + tx)];
@@ -137,11 +140,7 @@ void ResampleFor(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t
       const std::int32_t top = static_cast<std::int32_t>(ty) * kTile;
       const Rect tile{left, top, left + kTile - 1, top + kTile - 1};  // in the capture
       if (scaled) {
-        ++cap.tilesResampled;
-        cap.resampler.Resample(*cap.scaledCapture, cap.scaledOrigin,
-                               {cap.origin.x + tile.left, cap.origin.y + tile.top,
-                                cap.origin.x + tile.right, cap.origin.y + tile.bottom},
-                               *cap.windowCapture);
+        ResampleScaledTile(tile, static_cast<std::size_t>(ty * cap.tilesAcross + tx));
         if (cap.colours.Active()) cap.colours.Apply(*cap.windowCapture, *cap.windowCapture, tile);
       } else {
         cap.colours.Apply(*cap.screenCapture, *cap.windowCapture, tile);
@@ -257,7 +256,11 @@ void CaptureGameWindowAt(WindowId window, const Rect& outer, const Rect* part) {
   CaptureState& cap = TheCaptureState();
   cap.origin = {};
   cap.partOf = kNoWindow;
-  cap.tileDone.clear();  // a capture at the natural size, unless a scaled one is made below
+  // A capture at the natural size, unless a scaled one is made below; the tiles the last one's
+  // reads reached tell a scaled one what to take.
+  std::vector<std::uint8_t> lastDone = std::move(cap.tileDone);
+  cap.tileDone.clear();
+  const ScaledPart lastPart = std::exchange(cap.scaledPart, ScaledPart{});
   WindowService* windows = ThePlatform().windows;
   if (!windows || window == kNoWindow) {
     cap.windowCapture.reset();
@@ -294,24 +297,11 @@ void CaptureGameWindowAt(WindowId window, const Rect& outer, const Rect* part) {
     else
       cap.windowCapture.reset();
   } else {
-    // The window pixels the natural ones are resampled from, with the few around them that
-    // undoing the smoothing reads.
-    constexpr std::int32_t kMargin = 3;
-    const Rect c = cap.page.Covering(take);
-    const Rect from{std::max(c.left - kMargin, 0), std::max(c.top - kMargin, 0),
-                    std::min(c.right + kMargin, windowEnd.x),
-                    std::min(c.bottom + kMargin, windowEnd.y)};
-    CaptureScreenRectInto(windows->Root(), outer.left + from.left, outer.top + from.top,
-                          outer.left + from.right, outer.top + from.bottom, cap.scaledCapture);
-    // The natural pixels are resampled when a read reaches them (ResampleFor).
-    FitPicture(cap.windowCapture, take.right - take.left + 1, take.bottom - take.top + 1);
-    if (cap.scaledCapture && cap.windowCapture) {
-      cap.scaledOrigin = {from.left, from.top};
-      cap.resampler.Prepare(cap.page, take);
-      tiles();
-    } else {
-      cap.windowCapture.reset();
-    }
+    // The window pixels the natural ones are resampled from; the natural pixels are resampled
+    // when a read reaches them (ResampleFor).
+    cap.scaledPart = lastPart;
+    CaptureScaledPart({window, outer, take, windowEnd, cap.page, cap.colours.Active()},
+                      std::move(lastDone));
   }
   if (take == Rect{0, 0, end.x, end.y}) return;
   cap.origin = {take.left, take.top};

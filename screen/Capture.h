@@ -11,6 +11,7 @@
 #include "platform/Types.h"
 #include "screen/ColourMap.h"
 #include "screen/PageScale.h"
+#include "screen/ScaledCapture.h"
 
 namespace kelvora {
 
@@ -40,6 +41,21 @@ struct CaptureState {
   std::vector<std::uint8_t> tileDone;
   std::int32_t tilesAcross = 0;
   std::uint64_t tilesResampled = 0;  // in all (benchmarks read it)
+  // A capture of the same scaled part as the last one (ScaledCapture.h) takes only the window
+  // pixels of the tiles the last one's reads reached (scaledHeld: tiles, both corners
+  // included); a read that reaches another tile captures the whole part first (scaledWidened
+  // counts it). A tile whose window pixels are those it was resampled from last time
+  // (scaledBefore, its pixel (0, 0) at window pixel scaledBeforeOrigin; tileKept tells which
+  // tiles still hold them) keeps its natural pixels (tilesKept counts them).
+  ScaledPart scaledPart;
+  Rect scaledHeld;
+  std::uint64_t scaledWidened = 0;
+  DibImagePtr scaledBefore;
+  Point scaledBeforeOrigin;
+  std::vector<std::uint8_t> tileKept;
+  std::vector<std::int8_t> tileRowSame;  // per row of tiles: -1 not compared yet, 1 unchanged
+  bool keepTiles = false;  // scaledBefore holds the same window pixels' places as scaledCapture
+  std::uint64_t tilesKept = 0;  // in all (benchmarks read it)
   // The map from a colour-managed screen's colours back to the page's. When it is active, the
   // capture holds page colours, mapped a tile at a time (as a scaled page's are resampled)
   // when a read first reaches the tile; of a page at its natural size, screenCapture holds the
@@ -76,6 +92,10 @@ void CaptureGameWindowAt(WindowId window, const Rect& outer, const Rect* part);
 // empty or absurd rectangle).
 DibImagePtr CaptureScreenRect(WindowId window, std::int32_t x1, std::int32_t y1, std::int32_t x2,
                               std::int32_t y2, bool* ok = nullptr);
+// The same into slot, reusing its pixels when it has the asked size; false when the copy failed
+// (slot then black, or empty for an empty or absurd rectangle).
+bool CaptureScreenRectInto(WindowId window, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                           std::int32_t y2, DibImagePtr& slot);
 // A copy of (x1, y1)..(x2, y2) of source, both corners included; pixels outside the source
 // read black.
 DibImagePtr CropBitmap(const DibImage* source, std::int32_t x1, std::int32_t y1, std::int32_t x2,

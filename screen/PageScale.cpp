@@ -7,8 +7,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace kelvora {
 
@@ -238,12 +243,24 @@ void Resampler::Resample(const DibImage& scaled, Point scaledOrigin, const Rect&
         t.ys.first[y0 + static_cast<std::size_t>(m)] - scaledOrigin.y - rowFrom);
     const float* a0 = &across[first * stride];
     std::uint8_t* dst = out.TopRow(static_cast<std::int32_t>(y0) + m) + outX;
-    for (std::size_t i = 0; i < stride; ++i) {
-      float v = 0;
-      for (std::size_t k = 0; k < kTaps; ++k) v += wt[k] * a0[k * stride + i];
-      dst[i] = ResampledByte(v);
-    }
+    ResampleDown(a0, stride, wt, stride, dst);
   }
+}
+
+Rect Resampler::Reads(const Rect& part) const {
+  if (!taps_ || taps_->xs.first.empty() || taps_->ys.first.empty()) return {0, 0, -1, -1};
+  const Taps& t = *taps_;
+  const Rect r{std::max(part.left, t.natural.left), std::max(part.top, t.natural.top),
+               std::min(part.right, t.natural.right), std::min(part.bottom, t.natural.bottom)};
+  if (r.right < r.left || r.bottom < r.top) return {0, 0, -1, -1};
+  const auto at = [](const std::vector<std::int32_t>& first, std::int32_t from, std::int32_t i) {
+    return first[static_cast<std::size_t>(i - from)];
+  };
+  const std::int32_t more = t.page.smoothed ? kTaps - 1 : 0;
+  // The first window pixel of each natural pixel grows with it along each axis.
+  return {at(t.xs.first, t.natural.left, r.left), at(t.ys.first, t.natural.top, r.top),
+          at(t.xs.first, t.natural.left, r.right) + more,
+          at(t.ys.first, t.natural.top, r.bottom) + more};
 }
 
 void ResampleToNatural(const DibImage& scaled, Point scaledOrigin, const PageScale& page,

@@ -63,6 +63,10 @@ class Resampler {
   // top-left. A 24-bit picture of the prepared rectangle's size; window pixels beyond scaled
   // read as its nearest edge.
   void Resample(const DibImage& scaled, Point scaledOrigin, const Rect& part, DibImage& out) const;
+  // The window pixels (both corners included) the natural pixels of part read, before they are
+  // taken to the nearest edge of the picture resampled; empty when part lies outside the
+  // prepared rectangle.
+  Rect Reads(const Rect& part) const;
 
  private:
   struct Taps;

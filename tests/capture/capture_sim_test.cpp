@@ -2,7 +2,9 @@
 // again, in window coordinates, through the window capture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "platform/Platform.h"
 #include "platform/sim/SimDesktop.h"
@@ -123,6 +125,111 @@ TEST_F(CaptureSimTest, APartReadsLikeTheWholeWindow) {
   ASSERT_TRUE(FindTemplate(id, templ.get(), point, 60, 42, 100, 80, 0));
   EXPECT_EQ(point, (Point{73, 47}));
   EXPECT_EQ(TheCaptureState().partsWidened, before);
+}
+
+// A page drawn at a scale, read locked again and again: a capture of the same part takes only
+// the window pixels of the tiles the last reads reached, and a tile whose window pixels did not
+// change keeps its natural pixels; every read still gives the natural pixels a resampling of
+// the whole window gives, to the bit, also after the window's pixels change under a read, when
+// a read reaches beyond the tiles captured, and when the window moves.
+TEST_F(CaptureSimTest, AScaledPageReadAgainGivesTheWholeWindowsResampling) {
+  struct Case {
+    double scale;
+    bool smoothed;
+  };
+  for (const Case& sc :
+       {Case{1.5, false}, Case{1.75, true}, Case{2.0, true}, Case{2.5, false}, Case{3.0, true}}) {
+    SCOPED_TRACE(::testing::Message() << sc.scale << (sc.smoothed ? " smoothed" : " pixelated"));
+    TheCaptureState() = CaptureState{};
+    SimDesktop desktop(1400, 1100);
+    ScopedPlatform scoped(desktop.AsPlatform());
+    const std::int32_t w = 1100, h = 900;
+    SimWindow win;
+    win.title = "game";
+    win.rect = Rect{50, 40, 50 + w, 40 + h};
+    win.picture = MakePicture(w, h);
+    for (std::int32_t y = 0; y < h; ++y)
+      for (std::int32_t x = 0; x < w; ++x) {
+        std::uint8_t* q = win.picture->TopRow(y) + 3 * x;
+        q[0] = static_cast<std::uint8_t>(x * 7 + y);
+        q[1] = static_cast<std::uint8_t>((x / 3) ^ (y * 5));
+        q[2] = static_cast<std::uint8_t>(x + y / 2);
+      }
+    const WindowId id = desktop.AddWindow(std::move(win));
+    const PageScale page{sc.scale, 0.25, 0.5, sc.smoothed};
+    CaptureState& cap = TheCaptureState();
+    // The natural pixels of every read, from the whole window resampled at once.
+    DibImagePtr truth;
+    const auto Truth = [&] {
+      DibImagePtr shown;
+      CaptureWindow(id, shown);
+      ASSERT_TRUE(shown);
+      const Point end = page.NaturalEnd({shown->Width() - 1, shown->Height() - 1});
+      ResampleToNatural(*shown, {}, page, {0, 0, end.x, end.y}, truth);
+    };
+    const Rect part{40, 30, 330, 260};  // natural
+    // a: whole tiles of the capture (32 natural pixels a side from the part's corner), so
+    // that its edges are those of the window pixels captured for it.
+    const Rect a{part.left + 64, part.top + 64, part.left + 159, part.top + 127};
+    const Rect b{250, 40, 300, 60};
+    struct Step {
+      std::vector<Rect> reads;
+      bool change = false;  // a window pixel under a changes first
+      bool move = false;    // the window moves first
+      bool widens = false;
+      bool keepsAll = false;  // every tile read kept from the last read
+    };
+    const Step steps[] = {
+        {{a}},                             // the first: the whole part
+        {{a}},                             // a's tiles only, from here on
+        {{a}, false, false, false, true},  // the same window pixels: kept
+        {{a}, true},                       // one changed under it
+        {{a, b}, false, false, true},      // beyond the tiles captured
+        {{a, b}},                          // those tiles now captured
+        {{b}, false, false, false, true},
+        {{a}, true, true},  // moved: the whole part again
+        {{a}},
+        {{a}, false, false, false, true},
+    };
+    int i = 0;
+    for (const Step& st : steps) {
+      SCOPED_TRACE(::testing::Message() << "step " << i++);
+      SimWindow* sw = desktop.Find(id);
+      ASSERT_NE(sw, nullptr);
+      if (st.change) {
+        const Rect under = page.Covering(a);
+        sw->picture->TopRow(under.top + 5)[3 * (under.left + 7)] ^= 0x40;
+      }
+      if (st.move)
+        sw->rect = {sw->rect.left + 30, sw->rect.top + 20, sw->rect.right + 30,
+                    sw->rect.bottom + 20};
+      Truth();
+      ASSERT_TRUE(truth);
+      cap.page = page;
+      CaptureGameWindow(id, &part);
+      const std::uint64_t widened = cap.scaledWidened, kept = cap.tilesKept;
+      const std::uint64_t resampled = cap.tilesResampled;
+      for (const Rect& r : st.reads) {
+        const DibImagePtr got = CropCapture(id, r.left, r.top, r.right, r.bottom);
+        ASSERT_TRUE(got);
+        for (std::int32_t y = r.top; y <= r.bottom; ++y)
+          ASSERT_TRUE(std::equal(got->TopRow(y - r.top), got->TopRow(y - r.top) + 3 * got->Width(),
+                                 truth->TopRow(y) + 3 * r.left))
+              << "natural row " << y;
+      }
+      EXPECT_EQ(cap.scaledWidened - widened, st.widens ? 1u : 0u);
+      if (st.keepsAll) {
+        EXPECT_EQ(cap.tilesResampled, resampled);
+      }
+      if (st.change) {
+        EXPECT_GT(cap.tilesResampled, resampled);
+      }
+      if (st.change && !st.move) {
+        EXPECT_GT(cap.tilesKept, kept);
+      }
+    }
+  }
+  TheCaptureState() = CaptureState{};
 }
 
 }  // namespace

@@ -8,12 +8,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "screen/Capture.h"
 #include "screen/PageScale.h"
 #include "screen/PageScaleSearch.h"
+#include "screen/ResampleTaps.h"
 #include "table/Scale.h"
 #include "tests/support/TableScreens.h"
 #include "tools/inspect/Inspect.h"
@@ -214,6 +218,57 @@ TEST(PageScaleResampling, GivesTheNaturalPixelsBack) {
             << "row " << y;
       }
     }
+}
+
+// The resampler's vector loops give the plain loops' bits: every row of window pixels resampled
+// across with a smoothed page's taps at each scale (float for float), and sums around the
+// rounding's edges resampled down (byte for byte).
+TEST(PageScaleResampling, VectorLoopsGiveThePlainLoopsBits) {
+  std::uint32_t seed = 99;
+  const auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 16;
+  };
+  for (const double scale : {1.2, 1.25, 1.5, 1.75, kFirefox175, 2.0, kFirefox225, 2.5, 3.0}) {
+    SCOPED_TRACE(scale);
+    const std::int32_t count = 61;
+    const AxisTaps taps = MakeAxisTaps(0, count - 1, scale, 0.375, true);
+    std::vector<std::int32_t> cols;
+    for (std::int32_t n = 0; n < count; ++n)
+      for (int k = 0; k < kResampleTaps; ++k)
+        cols.push_back(3 * std::max(taps.first[static_cast<std::size_t>(n)] + k, 0));
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(cols.back() + 3));
+    for (int trial = 0; trial < 50; ++trial) {
+      // Noise, flat runs and the extremes.
+      for (std::size_t i = 0; i < row.size(); ++i)
+        row[i] = static_cast<std::uint8_t>(trial % 3 == 0   ? next()
+                                           : trial % 3 == 1 ? (i / 9) % 2 * 255
+                                                            : next() % 4);
+      std::vector<float> plain(3 * count), vector(3 * count);
+      ResampleAcrossPlain(row.data(), taps.weights.data(), cols.data(), count, plain.data());
+      ResampleAcross(row.data(), taps.weights.data(), cols.data(), count, vector.data());
+      ASSERT_EQ(std::memcmp(plain.data(), vector.data(), plain.size() * sizeof(float)), 0);
+    }
+    for (const TapWeights& wt : {taps.weights[0], taps.weights[1], taps.weights[2]}) {
+      const std::size_t n = 23, stride = 31;
+      std::vector<float> across(kResampleTaps * stride);
+      const float edges[] = {0.0f,   -0.0f,  0.5f,   std::nextafter(0.5f, 0.0f),
+                             1.5f,   2.5f,   254.5f, std::nextafter(254.5f, 0.0f),
+                             255.0f, 300.0f, -3.0f,  127.49999f};
+      for (std::size_t i = 0; i < across.size(); ++i)
+        across[i] = i % 3 == 0 ? edges[i % std::size(edges)]
+                               : static_cast<float>(next() % 2600) / 10.0f - 1.0f;
+      // Sums of one tap alone land on the edges themselves.
+      TapWeights one{};
+      one[static_cast<std::size_t>(seed % kResampleTaps)] = 1.0f;
+      for (const TapWeights& w : {wt, one}) {
+        std::vector<std::uint8_t> plain(n), vector(n);
+        ResampleDownPlain(across.data(), stride, w, n, plain.data());
+        ResampleDown(across.data(), stride, w, n, vector.data());
+        EXPECT_EQ(plain, vector);
+      }
+    }
+  }
 }
 
 constexpr std::uint32_t kPlain = Rgb(200, 0, 200);
