@@ -1,7 +1,8 @@
 // The stop command through a message-only window of Kelvora's own class. Every Kelvora on the
 // desktop has one; the command finds them by their class and sends each one message, which
-// the window answers once it has counted the stop. The window works with whatever message loop
-// runs on its thread; TakeStops also lets a sent message in, for a thread that runs none.
+// the window answers once it has counted the stop; a window that does not answer in time gets
+// the stop posted, to take once its program goes on. The window works with whatever message
+// loop runs on its thread; TakeStops also lets the stop in, for a thread that runs none.
 #include <windows.h>
 
 #include "command/StopCommand.h"
@@ -51,9 +52,12 @@ StopSent SendStop(const StopPlace& place, std::chrono::milliseconds patience) {
     ++sent.listening;
     DWORD_PTR answer = 0;
     if (SendMessageTimeoutW(window, kStopMessage, kStopAsk, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK,
-                            static_cast<UINT>(patience.count()), &answer) != 0 &&
-        static_cast<LRESULT>(answer) == kStopTaken)
-      ++sent.taken;
+                            static_cast<UINT>(patience.count()), &answer) != 0) {
+      if (static_cast<LRESULT>(answer) == kStopTaken) ++sent.taken;
+    } else if (IsWindow(window)) {
+      // It hangs: the stop is left in its queue, to land once it goes on.
+      PostMessageW(window, kStopMessage, kStopAsk, 0);
+    }
   }
   return sent;
 }
@@ -96,8 +100,12 @@ StopListener::Opened StopListener::Open(const StopPlace& place, std::chrono::mil
 }
 
 int StopListener::TakeStops() {
+  // A stop sent now is let in; one left in the queue by a command that stopped waiting is
+  // taken from there (the program's own loop would dispatch it as well).
   MSG msg;
   PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+  while (PeekMessageW(&msg, impl_->window, kStopMessage, kStopMessage, PM_REMOVE))
+    DispatchMessageW(&msg);
   const int taken = impl_->stops;
   impl_->stops = 0;
   return taken;

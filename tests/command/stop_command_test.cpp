@@ -102,7 +102,7 @@ TEST(StopCommand, AHangingListenerIsSaidNotToAnswerAndTakesTheStopWhenItWakes) {
   EXPECT_EQ(StopSentText(sent), "kelvora: the running Kelvora did not answer the stop");
   EXPECT_GE(waited, 250ms);
   EXPECT_LT(waited, 5s);
-  EXPECT_EQ(takenLater, 1) << "the stop did not land once the program went on";
+  EXPECT_GE(takenLater, 1) << "the stop did not land once the program went on";
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #pragma once
 // The real program kelvora as a player runs it: a copy of the binary in a folder of its own
 // (where it keeps "Orvanti.ini" and "rank.bmp"), started as a child process on a test's X
-// server, found by its window title, closed by its close box or stopped. Library
+// server, found by its window title, closed by its close box or stopped. Each gets a runtime
+// folder of its own ($XDG_RUNTIME_DIR), so `kelvora --stop` from one test never reaches the
+// Kelvora of another; SendStop runs the command there. Library
 // `kelvora_program_support`, which also builds the binary first and names it.
 #include <sys/types.h>
 
@@ -68,6 +70,9 @@ class KelvoraProcess {
   const std::string& Ending() const { return ending_; }
   // Waits for it to end by itself; its exit status, or -1 (still running, or ended by a signal).
   int Ended(std::chrono::milliseconds timeout);
+  // Runs `kelvora --stop` (the copy, with this Kelvora's runtime folder and user) as a key
+  // binding does; its exit status (-1 when it did not end within 10 s), what it said in said.
+  int SendStop(std::string* said = nullptr) const;
   // Closes the main window as a user does (activates it and presses Alt+F4).
   void Close() const;
   // Ends it at once (SIGTERM, then SIGKILL).
@@ -77,6 +82,9 @@ class KelvoraProcess {
   TempDir dir_{"kelvora-program"};
   // What it prints, outside its folder.
   TempDir said_{"kelvora-said"};
+  // Its $XDG_RUNTIME_DIR (mode 0700, owned by the user it runs as).
+  TempDir runtime_{"kelvora-runtime"};
+  bool asOrdinaryUser_ = false;
   std::string binary_;
   std::string display_;
   bool ok_ = false;
