@@ -205,7 +205,7 @@ class RealWindowFaults : public ::testing::Test {
 
     ASSERT_TRUE(kelvora_.Ok());
     kelvora_.WriteIni(std::string("[SPEED]\nPlaySpeed:=1\n") + testing::kNoNewsIni);
-    ASSERT_TRUE(kelvora_.Start(*Desk::server)) << kelvora_.Said();
+    ASSERT_TRUE(kelvora_.Start(*Desk::server, {.ownRuntimeFolder = true})) << kelvora_.Said();
     testing::MoveWindow(kelvora_.Window(), 0, 0);
     ASSERT_TRUE(WaitFor([&] {
       start_ = kelvora_.Geometry().value_or(WindowBox{});

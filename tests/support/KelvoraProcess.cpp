@@ -49,11 +49,13 @@ bool KelvoraProcess::Start(const XvfbServer& server, const KelvoraStart& how) {
     if (::stat(Folder().c_str(), &st) == 0) ::chmod(Folder().c_str(), (st.st_mode & 07777) | 0055);
     ::chmod(binary_.c_str(), 0755);
     argv.insert(argv.begin(), kAsNobody.begin(), kAsNobody.end());
-    asOrdinaryUser_ = ::chown(runtime_.Path().c_str(), 65534, 65534) == 0;
+    asOrdinaryUser_ = true;
+    if (how.ownRuntimeFolder) ::chown(runtime_.Path().c_str(), 65534, 65534);
   }
   std::vector<std::string> env{"NO_AT_BRIDGE=1", "http_proxy=http://127.0.0.1:9",
-                               "https_proxy=http://127.0.0.1:9", "no_proxy=127.0.0.1,localhost",
-                               "XDG_RUNTIME_DIR=" + WithoutSlash(runtime_.Path())};
+                               "https_proxy=http://127.0.0.1:9", "no_proxy=127.0.0.1,localhost"};
+  ownRuntime_ = how.ownRuntimeFolder;
+  if (ownRuntime_) env.push_back("XDG_RUNTIME_DIR=" + WithoutSlash(runtime_.Path()));
   env.insert(env.end(), how.env.begin(), how.env.end());
   pid_ = server.Spawn(argv, env, said_.File("said.txt"));
   if (pid_ <= 0) return false;
@@ -101,6 +103,7 @@ int KelvoraProcess::Ended(std::chrono::milliseconds timeout) {
 }
 
 int KelvoraProcess::SendStop(std::string* said) const {
+  if (!ownRuntime_) return -1;  // it would reach every Kelvora of the user
   // Its stderr is where it speaks: into the pipe with its stdout.
   std::vector<std::string> argv{"sh", "-c", "exec \"$0\" --stop 2>&1", binary_};
   if (asOrdinaryUser_) argv.insert(argv.begin(), kAsNobody.begin(), kAsNobody.end());
