@@ -185,6 +185,10 @@ void PlayController::OnAutoPlay() {
   view_.SetAutoPlayLook(on);
 }
 
+void PlayController::StopAutoPlay() {
+  if (flags_.autoPlayOn) OnAutoPlay();
+}
+
 void PlayController::StartPlayTimeLimit() {
   static constexpr std::uint32_t kHours[] = {1, 2, 4, 8, 16, 24};
   const int index = TheSettings().PlayTime;

@@ -45,6 +45,9 @@ class PlayController {
   void OnAutoPlay();  // AutoPlay / Stop: toggles auto-play
   void OnShowHint();  // Show Hint: one hint in the display panel
   void OnPlayHint();  // Play Hint: one move through auto-play
+  // A stop from outside the window (`kelvora --stop`): auto-play (or Play Hint) ends as when
+  // the user holds the button still; it never starts anything.
+  void StopAutoPlay();
   // Minimising with MinimizeToTray: the window hides 100 ms later (timer 103).
   void StartHideToTray();
 

@@ -2,6 +2,7 @@
 
 #include <wx/image.h>
 
+#include <cstdio>
 #include <utility>
 
 #include "app/dialog/BaseTemplateDlg.h"
@@ -28,6 +29,9 @@ bool CBaseTemplateApp::OnInit() {
   SetTopWindow(dialog_);
   if (hooksFactory_) dialog_->SetControllerHooks(hooksFactory_(*dialog_));
   dialog_->OnInitDialog();
+  if (const std::string why = dialog_->ListenForStopCommand(UserStopPlace()); !why.empty())
+    std::fprintf(stderr, "kelvora: \"kelvora --stop\" cannot reach this Kelvora: %s\n",
+                 why.c_str());
   dialog_->Show();
   if (TheSettings().AlwaysOnTop) dialog_->Raise();
   return true;

@@ -6,6 +6,7 @@
 
 #include "app/dialog/DpiLayout.h"
 #include "app/dialog/MainMenu.h"
+#include "app/dialog/StopCommandPoll.h"
 #include "app/dialog/TrayIcon.h"
 #include "app/dialog/Version.h"
 #include "help/HelpCommands.h"
@@ -74,6 +75,7 @@ CBaseTemplateDlg::CBaseTemplateDlg(wxWindow* parent, const wxPoint& pos)
   hooks_.onPlayHint = [this] { controller_->OnPlayHint(); };
   hooks_.onStarted = [this] { controller_->Start(); };
   hooks_.onMinimizeToTray = [this] { controller_->StartHideToTray(); };
+  hooks_.onStopCommand = [this] { controller_->StopAutoPlay(); };
   // Closing stops play; the controller's timers end with the window.
   hooks_.onClose = [this] {
     if (controller_->Flags().autoPlayOn) controller_->OnAutoPlay();
@@ -109,6 +111,7 @@ CBaseTemplateDlg::CBaseTemplateDlg(wxWindow* parent, const wxPoint& pos)
 }
 
 CBaseTemplateDlg::~CBaseTemplateDlg() {
+  stopCommand_.reset();
   TheScreenState().rankPictureChanged = nullptr;
   if (EventService* events = ThePlatform().events) events->KillTimer(kTimerHideToTray);
   if (tray_) tray_->Remove();
@@ -136,6 +139,14 @@ bool CBaseTemplateDlg::OnInitDialog() {
   });
   Run(hooks_.onStarted);
   return true;
+}
+
+std::string CBaseTemplateDlg::ListenForStopCommand(const StopPlace& place) {
+  StopListener::Opened opened = StopListener::Open(place);
+  if (!opened.listener) return opened.error;
+  stopCommand_ = std::make_unique<StopCommandPoll>(std::move(opened.listener),
+                                                   [this] { Run(hooks_.onStopCommand); });
+  return {};
 }
 
 void CBaseTemplateDlg::PlaceControls() {

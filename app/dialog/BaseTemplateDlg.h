@@ -10,6 +10,7 @@
 #include "app/GameAccess.h"
 #include "app/PlayController.h"
 #include "app/dialog/ControllerHooks.h"
+#include "command/StopCommand.h"
 #include "platform/Types.h"
 #include "settings/WebAddresses.h"
 #include "ticker/strip/StatusBarTicker.h"
@@ -19,6 +20,7 @@
 namespace kelvora {
 
 class CTrayIcon;
+class StopCommandPoll;
 
 // Timer 103 (kTimerHideToTray): hide the minimised window to the tray, 100 ms after minimise.
 inline constexpr unsigned kHideToTrayDelayMs = 100;
@@ -39,6 +41,10 @@ class CBaseTemplateDlg : public CSkinDialog {
   // sound, "Games: 0", the controls' places, the high-dpi sizes, the news ticker (when a maker's
   // site is configured) unless Ctrl is held, then hooks.onStarted. Call once before Show(). True.
   bool OnInitDialog();
+
+  // Takes `kelvora --stop` from place from now on (each stop runs hooks.onStopCommand). The
+  // reason when it cannot listen there (the window runs on without it), else empty.
+  std::string ListenForStopCommand(const StopPlace& place);
 
   // Command 1006: collapsed <-> expanded by kCollapseOffset pixels.
   void OnCollapse();
@@ -100,6 +106,7 @@ class CBaseTemplateDlg : public CSkinDialog {
   wxIcon icon_;
   std::unique_ptr<ControllerView> view_;
   std::unique_ptr<PlayController> controller_;
+  std::unique_ptr<StopCommandPoll> stopCommand_;  // asked while the window lives
 
   std::unique_ptr<CTrayIcon> tray_;
   StatusBarTicker ticker_;  // its strip is a child window; its worker is never waited for

@@ -15,6 +15,9 @@ struct ControllerHooks {
   // The last step of start-up, after the window's own steps: arm the search tick (104, 500 ms)
   // and the clock enable (108, 60 s).
   std::function<void()> onStarted;
+  // A stop from outside the window (`kelvora --stop`): auto-play ends as when the user holds
+  // the button still; nothing starts.
+  std::function<void()> onStopCommand;
   // The window was minimised with MinimizeToTray on: arm timer 103 (100 ms, once) whose handler
   // calls HideToTray(). Empty: the window arms that timer itself.
   std::function<void()> onMinimizeToTray;

@@ -199,6 +199,35 @@ TEST_F(Controller, MouseWatchStartsAfreshWithEachRun) {
   desk_.SetButtonDown(MouseButton::Left, false);
 }
 
+// The stop from outside the window (`kelvora --stop`) ends auto-play and Play Hint as the held
+// button does, with no click after it, and never starts auto-play when it is off.
+TEST_F(Controller, AnOutsideStopOnlyEverEndsPlay) {
+  Open(53);
+  ASSERT_TRUE(WaitMonitoring());
+  desk_.SetCursor(kBareDesktop);
+  const std::size_t looks = view_.looks.size();
+  controller_->StopAutoPlay();
+  desk_.RunFor(2000);
+  EXPECT_FALSE(AutoPlayOn());
+  EXPECT_EQ(view_.looks.size(), looks);
+  for (bool hint : {false, true}) {
+    SCOPED_TRACE(hint ? "Play Hint" : "AutoPlay");
+    if (hint)
+      controller_->OnPlayHint();
+    else
+      controller_->OnAutoPlay();
+    ASSERT_TRUE(AutoPlayOn());
+    controller_->StopAutoPlay();
+    EXPECT_FALSE(AutoPlayOn());
+    EXPECT_FALSE(controller_->Flags().playHintMode);
+    EXPECT_EQ(view_.looks.back(), false);
+    const int clicks = table_->Game().Stats().clicks;
+    desk_.RunFor(3000);
+    EXPECT_EQ(table_->Game().Stats().clicks, clicks) << "it clicked after the stop";
+    EXPECT_EQ(view_.slots[0], "Monitoring game...");
+  }
+}
+
 TEST_F(Controller, PlayTimeArmsItsTimerAndSwitchingKeepsPlayAgainOn) {
   struct Case {
     int playTime;

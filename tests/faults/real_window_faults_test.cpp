@@ -7,6 +7,7 @@
 // the presses they get); the table judges every click it saw right and saw no miss; and play
 // goes on once the fault is over. And kelvora's own window dragged over the cards: nothing is
 // clicked while it covers them, its status line says so, and play goes on once it is moved away.
+// And `kelvora --stop` run while it plays: auto-play stops, no click after.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -204,7 +205,7 @@ class RealWindowFaults : public ::testing::Test {
 
     ASSERT_TRUE(kelvora_.Ok());
     kelvora_.WriteIni(std::string("[SPEED]\nPlaySpeed:=1\n") + testing::kNoNewsIni);
-    ASSERT_TRUE(kelvora_.Start(*Desk::server)) << kelvora_.Said();
+    ASSERT_TRUE(kelvora_.Start(*Desk::server, {.ownRuntimeFolder = true})) << kelvora_.Said();
     testing::MoveWindow(kelvora_.Window(), 0, 0);
     ASSERT_TRUE(WaitFor([&] {
       start_ = kelvora_.Geometry().value_or(WindowBox{});
@@ -392,6 +393,30 @@ TEST_F(RealWindowFaults, TheTableDestroyedAndANewOneStarted) {
   EXPECT_TRUE(MovesCounted(3)) << "no play on the new table";
   EXPECT_EQ(Faults(*table_), "");
   StillRuns();
+}
+
+// `kelvora --stop` while it plays, as a key binding of the desktop's runs it: the command says
+// nothing and ends with status 0, auto-play stops at once (a click already under way may still
+// land) and the button shows AutoPlay again; no click follows. Once it has gone, the command
+// says in one line that none runs, status 1.
+TEST_F(RealWindowFaults, TheStopCommandEndsAutoPlay) {
+  std::string said;
+  ASSERT_EQ(kelvora_.SendStop(&said), 0) << said;
+  const int atStop = table_->Count("clicks");
+  EXPECT_EQ(said, "");
+  EXPECT_TRUE(WaitFor([&] { return AutoPlayShows(kAutoPlayBitmaps.normal); }, 3s))
+      << "the button still shows Stop";
+  const int stopped = table_->Count("clicks");
+  EXPECT_LE(stopped, atStop + 1) << "it went on clicking after the stop";
+  std::this_thread::sleep_for(3s);
+  EXPECT_EQ(table_->Count("clicks"), stopped) << "it clicked after the stop";
+  EXPECT_EQ(Faults(*table_), "");
+  StillRuns();
+
+  kelvora_.Close();
+  EXPECT_EQ(kelvora_.Ended(10s), 0);
+  EXPECT_EQ(kelvora_.SendStop(&said), 1);
+  EXPECT_EQ(said, "kelvora: no Kelvora is running, nothing to stop\n");
 }
 
 // The main window's skin with a text in status slot 0, painted by the window's own class in this

@@ -6,11 +6,21 @@
 
 #include <filesystem>
 
+#include "tests/support/Process.h"
 #include "tests/support/XvfbServer.h"
 
 namespace kelvora::testing {
 
 namespace fs = std::filesystem;
+
+namespace {
+std::string WithoutSlash(const std::string& dir) {
+  return dir.size() > 1 && dir.back() == '/' ? dir.substr(0, dir.size() - 1) : dir;
+}
+// setpriv's words that make the rest run as user and group 65534 (nobody).
+const std::vector<std::string> kAsNobody{"setpriv", "--reuid=65534", "--regid=65534",
+                                         "--clear-groups", "--"};
+}  // namespace
 
 KelvoraProcess::KelvoraProcess(const std::string& binary) {
   if (!dir_.Ok()) return;
@@ -38,11 +48,14 @@ bool KelvoraProcess::Start(const XvfbServer& server, const KelvoraStart& how) {
     struct stat st {};
     if (::stat(Folder().c_str(), &st) == 0) ::chmod(Folder().c_str(), (st.st_mode & 07777) | 0055);
     ::chmod(binary_.c_str(), 0755);
-    argv.insert(argv.begin(),
-                {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
+    argv.insert(argv.begin(), kAsNobody.begin(), kAsNobody.end());
+    asOrdinaryUser_ = true;
+    if (how.ownRuntimeFolder) ::chown(runtime_.Path().c_str(), 65534, 65534);
   }
   std::vector<std::string> env{"NO_AT_BRIDGE=1", "http_proxy=http://127.0.0.1:9",
                                "https_proxy=http://127.0.0.1:9", "no_proxy=127.0.0.1,localhost"};
+  ownRuntime_ = how.ownRuntimeFolder;
+  if (ownRuntime_) env.push_back("XDG_RUNTIME_DIR=" + WithoutSlash(runtime_.Path()));
   env.insert(env.end(), how.env.begin(), how.env.end());
   pid_ = server.Spawn(argv, env, said_.File("said.txt"));
   if (pid_ <= 0) return false;
@@ -87,6 +100,18 @@ bool KelvoraProcess::Running() {
 int KelvoraProcess::Ended(std::chrono::milliseconds timeout) {
   if (WaitFor([&] { return !Running(); }, timeout)) return status_;
   return -1;
+}
+
+int KelvoraProcess::SendStop(std::string* said) const {
+  if (!ownRuntime_) return -1;  // it would reach every Kelvora of the user
+  // Its stderr is where it speaks: into the pipe with its stdout.
+  std::vector<std::string> argv{"sh", "-c", "exec \"$0\" --stop 2>&1", binary_};
+  if (asOrdinaryUser_) argv.insert(argv.begin(), kAsNobody.begin(), kAsNobody.end());
+  Child command(argv, {"XDG_RUNTIME_DIR=" + WithoutSlash(runtime_.Path())});
+  std::string output;
+  const int status = command.Started() ? command.Finish(&output, std::chrono::seconds(10)) : -1;
+  if (said) *said = output;
+  return status;
 }
 
 void KelvoraProcess::Close() const {

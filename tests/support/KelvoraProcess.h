@@ -1,7 +1,8 @@
 #pragma once
 // The real program kelvora as a player runs it: a copy of the binary in a folder of its own
 // (where it keeps "Orvanti.ini" and "rank.bmp"), started as a child process on a test's X
-// server, found by its window title, closed by its close box or stopped. Library
+// server, found by its window title, closed by its close box or stopped; told to stop auto-play
+// by `kelvora --stop` in a runtime folder of its own. Library
 // `kelvora_program_support`, which also builds the binary first and names it.
 #include <sys/types.h>
 
@@ -28,6 +29,10 @@ struct KelvoraStart {
   // Run as user and group 65534 (nobody) when the test runs as root, with the folder and the
   // copy readable by all: folders and files the test made read-only then bind the program too.
   bool asOrdinaryUser = false;
+  // A runtime folder of its own ($XDG_RUNTIME_DIR), so that SendStop reaches this Kelvora and
+  // no other test's. Off, it keeps the test's environment (GTK's input method, for one, then
+  // behaves as before in a home it may not write).
+  bool ownRuntimeFolder = false;
   // How long its window may take to show.
   std::chrono::milliseconds timeout{20000};
 };
@@ -68,6 +73,10 @@ class KelvoraProcess {
   const std::string& Ending() const { return ending_; }
   // Waits for it to end by itself; its exit status, or -1 (still running, or ended by a signal).
   int Ended(std::chrono::milliseconds timeout);
+  // Runs `kelvora --stop` (the copy, with this Kelvora's runtime folder and user) as a key
+  // binding does; its exit status (-1 when it did not end within 10 s, or when the Kelvora was
+  // started without a runtime folder of its own), what it said in said.
+  int SendStop(std::string* said = nullptr) const;
   // Closes the main window as a user does (activates it and presses Alt+F4).
   void Close() const;
   // Ends it at once (SIGTERM, then SIGKILL).
@@ -77,6 +86,10 @@ class KelvoraProcess {
   TempDir dir_{"kelvora-program"};
   // What it prints, outside its folder.
   TempDir said_{"kelvora-said"};
+  // Its $XDG_RUNTIME_DIR (mode 0700, owned by the user it runs as).
+  TempDir runtime_{"kelvora-runtime"};
+  bool ownRuntime_ = false;
+  bool asOrdinaryUser_ = false;
   std::string binary_;
   std::string display_;
   bool ok_ = false;

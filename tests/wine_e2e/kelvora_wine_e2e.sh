@@ -7,7 +7,8 @@
 # press reaches the cover or the backdrop under everything, play goes on once it is gone); the
 # table's program killed (auto-play stops with it) and a new table started (nothing is clicked
 # until AutoPlay is pressed again, then it plays); the left button held still over Kelvora's own
-# display panel for 4 s stops auto-play. The table judges every click: nothing off the rules,
+# display panel for 4 s stops auto-play, and so does `kelvora.exe --stop` (status 0; with none
+# running it says so, status 1). The table judges every click: nothing off the rules,
 # no miss. Screenshots and Kelvora's DebugLog.txt stay in WORK_DIR. Exits 77 (skipped) when a
 # tool is missing, unless KELVORA_REQUIRE_ALL=1.
 set -euo pipefail
@@ -54,6 +55,11 @@ stage_open "$bin" "$work" "$screen_w" "$screen_h"
 # The backdrop: a window under everything, as big as the screen, counting the presses it gets.
 stage_xev "${screen_w}x${screen_h}+0+0" backdrop
 stage_table 4242 "$(free_port)" "$table_x" 0
+# No Kelvora runs yet: the stop command says so in one line, status 1.
+stop_status=0
+stop_said=$("$root/scripts/wine-run.sh" "$bin/kelvora.exe" --stop 2>&1 | tr -d '\r') || stop_status=$?
+check "kelvora.exe --stop with none running: status 1 (status $stop_status, said: $stop_said)" \
+  test "$stop_status" = 1 -a "$stop_said" = "kelvora: no Kelvora is running, nothing to stop"
 stage_kelvora "$work/kelvora" 0 0
 panel=$(stage_panel_sum)
 
@@ -120,6 +126,22 @@ check "the new table is played" stage_wait_games 1 300
 # The left button held still over Kelvora's own display panel for 4 s: auto-play stops.
 read -r before after <<<"$(stage_hold $((stage_kx + 113)) $((stage_skin + 80)) 4)"
 check "no click after the button was held ($before, then $after)" test "$before" = "$after"
+# AutoPlay again, then `kelvora.exe --stop` as a key binding runs it: status 0 and not a word,
+# the button shows AutoPlay again, and no click follows.
+stage_autoplay "$away_x" "$away_y" || stage_fail "AutoPlay did not turn on again"
+check "play goes on before the stop" stage_wait_clicks "$(stage_count clicks)" 2 120
+xdotool mousemove "$away_x" "$away_y"
+playing=$(stage_button_sum)
+stop_status=0
+stop_said=$("$root/scripts/wine-run.sh" "$work/kelvora/kelvora.exe" --stop 2>&1) || stop_status=$?
+check "kelvora.exe --stop ends with status 0 (status $stop_status, said: $stop_said)" \
+  test "$stop_status" = 0 -a -z "$stop_said"
+sleep 0.5
+before=$(stage_count clicks)
+sleep 3
+after=$(stage_count clicks)
+check "no click after the stop command ($before, then $after)" test "$before" = "$after"
+check "the button no longer shows Stop" test "$(stage_button_sum)" != "$playing"
 stage_shot end >/dev/null
 second=$(stage_state)
 check "the new table's judgement is clean" verdict_clean "$second"
