@@ -52,8 +52,12 @@ bool KelvoraProcess::Start(const XvfbServer& server, const KelvoraStart& how) {
     asOrdinaryUser_ = true;
     if (how.ownRuntimeFolder) ::chown(runtime_.Path().c_str(), 65534, 65534);
   }
-  std::vector<std::string> env{"NO_AT_BRIDGE=1", "http_proxy=http://127.0.0.1:9",
-                               "https_proxy=http://127.0.0.1:9", "no_proxy=127.0.0.1,localhost"};
+  // No input method: the tests type nothing through one, and with IBus installed (as on GNOME
+  // desktops) GTK's IBus module seeks a daemon no test runs and warns on the standard error
+  // the tests read (in a home it may not write to, that it cannot make its folder there).
+  std::vector<std::string> env{"NO_AT_BRIDGE=1", "GTK_IM_MODULE=gtk-im-context-simple",
+                               "http_proxy=http://127.0.0.1:9", "https_proxy=http://127.0.0.1:9",
+                               "no_proxy=127.0.0.1,localhost"};
   ownRuntime_ = how.ownRuntimeFolder;
   if (ownRuntime_) env.push_back("XDG_RUNTIME_DIR=" + WithoutSlash(runtime_.Path()));
   env.insert(env.end(), how.env.begin(), how.env.end());
