@@ -231,9 +231,9 @@ void NoGameSearchPhase(benchmark::State& state, NoGame kind, bool scaledOnly) {
       for (int phase = 1; phase <= kPhases; ++phase) {
         PageScale page;
         Point match;
-        found = (capture && FindScaledAnchor(*capture, SearchPhaseRect(phase, cw, ch, {}),
-                                             kScaleAnchors, page, match)) ||
-                found;
+        // The bands as wide as the game-area search makes them for the largest scale.
+        const Rect area = SearchPhaseRect(phase, cw, ch, {}, kLargestPageScale);
+        found = (capture && FindScaledAnchor(*capture, area, kScaleAnchors, page, match)) || found;
       }
   }
   if (found) state.SkipWithError("a game was found where there is none");

@@ -3,6 +3,7 @@
 // while the area is locked), and resets a browser's page zoom once per new game window (then
 // steps it down where a zoom step undoes the screen's scale).
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <iterator>
@@ -20,6 +21,8 @@ namespace kelvora {
 namespace {
 
 constexpr std::int32_t kSweepPhases = 6;  // the unlocked search's parts of the window
+// Half the width of the search's centre bands, in natural pixels.
+constexpr double kBandHalf = 30;
 constexpr std::uint32_t kDark = Rgb(33, 33, 33);
 constexpr std::uint32_t kBlack = Rgb(0, 0, 0);
 constexpr std::uint32_t kOrange = Rgb(255, 150, 0);
@@ -43,7 +46,9 @@ constexpr const char* kX11BrowserClasses[] = {
 
 }  // namespace
 
-Rect SearchPhaseRect(std::int32_t phase, std::int32_t w, std::int32_t h, Point anchor) {
+Rect SearchPhaseRect(std::int32_t phase, std::int32_t w, std::int32_t h, Point anchor,
+                     double scale) {
+  const auto band = static_cast<std::int32_t>(std::ceil(kBandHalf * scale));
   switch (phase) {
     case 1:
       return {0, 0, w / 2, h / 2};
@@ -54,9 +59,9 @@ Rect SearchPhaseRect(std::int32_t phase, std::int32_t w, std::int32_t h, Point a
     case 4:
       return {w / 2, h / 2, w, h};
     case 5:
-      return {w / 2 - 30, 0, w / 2 + 30, h};
+      return {w / 2 - band, 0, w / 2 + band, h};
     case 6:
-      return {0, h / 2 - 30, w, h / 2 + 30};
+      return {0, h / 2 - band, w, h / 2 + band};
     default:
       return {anchor.x - 25, anchor.y - 25, anchor.x + 25, anchor.y + 25};
   }
@@ -194,7 +199,11 @@ bool GameScreen::FindGameArea() {
   cap.colours = st.colours;
   const Rect windowArea =
       SearchPhaseRect(st.searchPhase, r.Width(), r.Height(), st.lastAnchorPoint);
-  const Rect area = st.areaLocked ? windowArea : cap.page.NaturalIn(windowArea);
+  // At the scale the page was last found at, the centre bands as wide in natural pixels as at
+  // the natural size.
+  const Rect area = st.areaLocked ? windowArea
+                                  : cap.page.NaturalIn(SearchPhaseRect(
+                                        st.searchPhase, r.Width(), r.Height(), {}, cap.page.scale));
 
   const Point a = st.lastAnchorPoint;
   const Rect part{a.x + kLockedReadReach.left, a.y + kLockedReadReach.top,
@@ -220,7 +229,10 @@ bool GameScreen::FindGameArea() {
   PageScale page;
   Point scaledMatch;
   if (!found && !st.areaLocked && cap.windowCapture && SeekingScaledPages() &&
-      FindScaledAnchor(*cap.windowCapture, windowArea, kScaleAnchors, page, scaledMatch)) {
+      FindScaledAnchor(
+          *cap.windowCapture,
+          SearchPhaseRect(st.searchPhase, r.Width(), r.Height(), {}, kLargestPageScale),
+          kScaleAnchors, page, scaledMatch)) {
     // The page is drawn scaled: from here on it is read from its natural pixels, resampled
     // from the window's, and the kinds are searched again around the anchor found.
     cap.page = page;

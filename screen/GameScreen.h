@@ -98,7 +98,11 @@ inline constexpr std::int32_t kHandSlots = 7;
 inline constexpr Rect kExtraCardPlace{429, -72, 449, -45};
 // The part of a w x h window that area-search phase 1..7 covers, both corners included: the
 // quadrants, the vertical and horizontal centre bands, and the neighbourhood of the last anchor.
-Rect SearchPhaseRect(std::int32_t phase, std::int32_t w, std::int32_t h, Point anchor);
+// The bands are 60 natural pixels wide, taller than any anchor, so that one lying across the
+// window's middle lies wholly in one of them: a page drawn at scale (window pixels per natural
+// pixel) has them as many times wider.
+Rect SearchPhaseRect(std::int32_t phase, std::int32_t w, std::int32_t h, Point anchor,
+                     double scale = 1.0);
 
 // The anchor templates of the area search with their tolerances, in the order it tries them:
 // play again (998, 997, 996), the table (157), PLAY (171), the rank screen (173, 174, 176).

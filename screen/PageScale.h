@@ -46,6 +46,7 @@ inline constexpr double kZoomedPageScale = 1.2;
 // Windows' steps up to 300 %), then the zoomed page's.
 inline constexpr double kPageScales[] = {
     1.25, 1.5, 1.75, 2.0, 2.25, 2.5, 2.75, 3.0, kZoomedPageScale};
+inline constexpr double kLargestPageScale = 3.0;
 
 // The window pixels and weights that each natural pixel of a rectangle of a page is resampled
 // from, made once for a page and rectangle and used for every capture read at them.

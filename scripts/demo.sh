@@ -5,7 +5,7 @@
 # AutoPlay with a real pointer click, lets it play whole games (3 by default), then holds the
 # mouse button still for a moment, which hands the mouse back: auto-play stops. At the end it
 # prints the table's own judgement of every move and keeps screenshots in build/demo/.
-# KELVORA_DEMO_SCALE=2 (or 1.25, 1.5, 1.75) shows it on a screen scaled for large text: the
+# KELVORA_DEMO_SCALE=2 (or 1.25, 1.5, 1.75, 2.5, 3) shows it on a screen scaled for large text: the
 # browser draws the page at that device scale, and Kelvora finds it there (zooming the page
 # back to one pixel per page pixel where a zoom level does that exactly).
 # KELVORA_DEMO_WINDOWS=1 tells the same story with the Windows programs under Wine, the table's

@@ -140,11 +140,18 @@ stage_presses() { grep -c '^ButtonPress' "$stage_out/$1.events" || true; }
 # Screen shots: the whole screen, or a window.
 stage_shot() { import -window root "$stage_out/$1.png" 2>/dev/null && echo "$stage_out/$1.png"; }
 
-# A picture of Kelvora's AutoPlay button (to see it light up) and of its display panel.
-stage_button_sum() {
-  import -window root -crop "92x30+$((stage_kx + 119))+$((stage_skin + 235))" +repage rgb:- \
-    2>/dev/null | md5sum | cut -c1-32
+# Whether auto-play runs: Kelvora's Play Hint button shows its disabled picture (bitmap 162)
+# exactly while it does. Not AutoPlay's own look: its hover or pressed picture, repainted late
+# after a click, changes it as much as auto-play turning on does.
+stage_playing() {
+  local shot="$stage_out/play-hint.png" differing
+  import -window root -crop "92x30+$((stage_kx + 15))+$((stage_skin + 269))" +repage "$shot" \
+    2>/dev/null || return 1
+  differing=$(compare -metric AE "$shot" "$stage_root/resources/bitmaps/162.bmp" null: 2>&1 |
+    cut -d' ' -f1)
+  [ "$differing" = 0 ]
 }
+# A picture of Kelvora's display panel.
 stage_panel_sum() {
   import -window root -crop "212x177+$((stage_kx + 8))+$((stage_skin + 11))" +repage rgb:- \
     2>/dev/null | md5sum | cut -c1-32
@@ -161,23 +168,22 @@ stage_wait_hint() {
   return 1
 }
 
-# A real pointer click (XTest) on AutoPlay, tried again while the button's look does not change
-# (a click before the game is found leaves it off).
+# A real pointer click (XTest) on AutoPlay until auto-play runs, up to 5 clicks (a click while
+# the game is not found, or while its page is being redrawn after a zoom key, leaves it off).
+# Clicked again only while it is still off: a click answered late would be undone by another.
 stage_autoplay() {
-  local away_x=$1 away_y=$2 off
+  local away_x=$1 away_y=$2
   for _ in 1 2 3 4 5; do
-    xdotool mousemove "$away_x" "$away_y"
-    sleep 0.3
-    off=$(stage_button_sum)
+    stage_playing && return 0
     xdotool mousemove "$((stage_kx + 165))" "$((stage_skin + 250))" sleep 0.1 click 1
     xdotool mousemove "$away_x" "$away_y"
     for _ in $(seq 10); do
-      [ "$(stage_button_sum)" != "$off" ] && return 0
+      stage_playing && return 0
       sleep 0.2
     done
     sleep 2
   done
-  return 1
+  stage_playing
 }
 
 # Waits until the table counts GAMES games, up to SECONDS seconds.

@@ -1,6 +1,6 @@
 // The whole program in real browsers: Chromium and Firefox show the reference table's page on a
-// screen at each device scale (1, 1.25, 1.5, 1.75, 2; 2.5 in both and 3 in Chromium in one
-// drawing each), the canvas pixelated or smoothed, in
+// screen at each device scale (1, 1.25, 1.5, 1.75, 2; 2.5 and 3 in one drawing each), the canvas
+// pixelated or smoothed, in
 // front of another program's large window; kelvora, started once as a player starts it, finds
 // the page by itself (resetting the zoom the player left, and stepping it down where a zoom
 // level undoes the screen's scale), plays whole games once its AutoPlay button is clicked, and
@@ -490,6 +490,10 @@ TEST_P(KelvoraInBrowser, FindsReadsAndPlaysByTheRules) {
   const DibImagePtr picture = CaptureScreen(stage->xlib.get(), *page);
   ASSERT_TRUE(picture);
   const inspect::InspectResult read = inspect::InspectPicture(*picture);
+  // The picture read, kept where it is not read as the table holds it (kelvora-inspect reads it
+  // again).
+  if (read.signature != state->at("signature").get<std::string>())
+    picture->SaveToFile(shots + "-read.bmp");
   EXPECT_EQ(read.signature, state->at("signature").get<std::string>()) << state->dump();
   std::string hand, truth;
   for (const Card& card : read.hand)
@@ -529,7 +533,7 @@ INSTANTIATE_TEST_SUITE_P(
         MatrixCase{kF, 1.5, false, 1.5, 1, false}, MatrixCase{kF, 1.5, true, 1.5, 1, false},
         MatrixCase{kF, 1.75, false, 1.75, 1, false}, MatrixCase{kF, 1.75, true, 1.75, 1, false},
         MatrixCase{kF, 2.0, false, 1.0, 1, false}, MatrixCase{kF, 2.0, true, 1.0, 1, false},
-        MatrixCase{kF, 2.5, false, 1.0, 1, false}),
+        MatrixCase{kF, 2.5, false, 1.0, 1, false}, MatrixCase{kF, 3.0, true, 3.0, 1, false}),
     CaseName);
 
 }  // namespace

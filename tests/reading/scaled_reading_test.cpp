@@ -313,6 +313,48 @@ DibImagePtr Shifted(const DibImage& picture, std::int32_t dx, std::int32_t dy) {
   return out;
 }
 
+// The picture grown by top rows above and bottom rows below, each a copy of its nearest row.
+DibImagePtr Taller(const DibImage& picture, std::int32_t top, std::int32_t bottom) {
+  DibImagePtr out = MakePicture(picture.Width(), picture.Height() + top + bottom);
+  for (std::int32_t y = 0; y < out->Height(); ++y)
+    std::copy_n(picture.TopRow(std::clamp(y - top, 0, picture.Height() - 1)), 3 * picture.Width(),
+                out->TopRow(y));
+  return out;
+}
+
+// A screen whose anchor lies across the window's middle row is read as well: the anchor lies
+// in no quadrant of the search, and wholly only in its horizontal centre band, which a page
+// drawn at a scale has as many times taller (the lobby's anchor, 27 natural pixels tall, is 68
+// window pixels at 2.5; the game over's, 25, is 75 at 3; the band at the natural size, 61).
+TEST(ScaledAnchorSearch, FindsAnAnchorAcrossTheWindowsMiddle) {
+  const struct {
+    double scale;
+    bool smoothed;
+    Screen screen;
+  } cases[] = {{1.0, false, Screen::Lobby},    {2.5, true, Screen::Lobby},
+               {2.5, false, Screen::GameOver}, {3.0, false, Screen::Lobby},
+               {3.0, true, Screen::GameOver},  {2.25, true, Screen::Lobby}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.scale << (c.smoothed ? " smoothed " : " pixelated ")
+                                      << testing::Name(c.screen));
+    const std::uint32_t seed = SeedShowing(c.screen).first;
+    ASSERT_NE(seed, 0u);
+    const DibImagePtr screen = testing::RenderTableScreen(seed);
+    ASSERT_TRUE(screen);
+    // Rows added above or below so that the window's middle row is 6 rows into the anchor (the
+    // lobby in the demo's window at 2.5 lay 5 rows into it).
+    const std::int32_t middle = inspect::InspectPicture(*screen).origin.y + 6;
+    const std::int32_t grow = 2 * middle - screen->Height();
+    const DibImagePtr natural = Taller(*screen, std::max(-grow, 0), std::max(grow, 0));
+    const std::string truth = inspect::ToJson(inspect::InspectPicture(*natural));
+    const DibImagePtr drawn = marivo::ScalePicture(*natural, c.scale, c.smoothed);
+    ASSERT_TRUE(drawn);
+    const inspect::InspectResult read = inspect::InspectPicture(*drawn);
+    EXPECT_NE(read.kind, 0);
+    EXPECT_EQ(inspect::ToJson(read), truth);
+  }
+}
+
 // The scaled search's first sweep (pairs of pixels of an anchor's key colour, sixteen a step on
 // every other row) finds an anchor wherever it lies: at each window pixel of a 16-pixel block
 // and each row parity, the area searched starting on an odd or even column and row.

@@ -549,5 +549,47 @@ TEST_F(ZoomFixture, APageWhoseScaleChangesInTheSameWindowIsFoundAgain) {
   }
 }
 
+// A page read at a scale no step undoes is found again at that scale within one sweep of the
+// window when its screen changes, also where the new screen's anchor lies across the window's
+// middle row: the search's centre band is as many natural pixels tall at the page's scale as
+// at the natural size (at 2.5 the lobby's anchor, 27 natural pixels tall, is 68 window pixels,
+// and a band 61 window pixels tall held it nowhere: the demo's lobby at 2.5 was never found).
+TEST_F(ZoomFixture, AChangedScreenIsFoundAgainAtItsScaleWhereverItsAnchorLies) {
+  constexpr double kScale = 2.5;
+  const Point offset{50, 10};
+  // Where the lobby's anchor lies in the window at the natural size.
+  std::int32_t lobbyTop = 0;
+  {
+    TableWindow natural(desk_, 7, {40, 30, 940, 730}, offset);
+    natural.Game().Click(natural.Game().CorrectClickPoints().front(), 0);
+    GameScreen gs;
+    ScreenReading reading;
+    for (int i = 0; i < 6 && reading.screenKind != kScreenRank; ++i) reading = gs.ReadScreenState();
+    ASSERT_EQ(reading.screenKind, kScreenRank);
+    lobbyTop = reading.origin.y;
+  }
+  ResetScreenState();
+  TheCaptureState().windowCapture.reset();
+  // The window as tall as puts its middle row 6 rows into the lobby's anchor, and wide enough
+  // to keep the anchor out of the vertical centre band.
+  const auto height = static_cast<std::int32_t>(2 * std::lround((lobbyTop + 6) * kScale));
+  ASSERT_LE(30 + height, 2160) << "taller than the screen";
+  TableWindow table(desk_, 7, {40, 30, 40 + static_cast<std::int32_t>(1000 * kScale), 30 + height},
+                    offset, "Marivo", "marivo-table", {}, TableScale{kScale, true});
+  GameScreen gs;
+  ScreenReading reading;
+  ASSERT_TRUE(ReadUntilAt(gs, kScale, reading));
+  ASSERT_EQ(reading.screenKind, kScreenPlay);
+  table.Game().Click(table.Game().CorrectClickPoints().front(), desk_.TickCount());
+  // The locked look that misses it, then one sweep.
+  int reads = 0;
+  for (; reads < 7 && !(gs.IsGameAreaFound() && reading.screenKind == kScreenRank);
+       ++reads, desk_.Advance(250))
+    reading = gs.ReadScreenState();
+  EXPECT_EQ(reading.screenKind, kScreenRank) << "the lobby not found in " << reads << " looks";
+  EXPECT_EQ(TheCaptureState().page.scale, kScale);
+  EXPECT_EQ(reading.signature, marivo::SignatureOf(table.Game().GetView()));
+}
+
 }  // namespace
 }  // namespace kelvora::reading_test

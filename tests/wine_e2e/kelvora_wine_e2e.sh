@@ -153,14 +153,14 @@ echo "at 100 %: $((SECONDS - start)) s"
 # under Wine with the screen's dpi set. Kelvora (started again at that dpi) finds the page, steps
 # the zoom down where a level undoes the scale (80 % at 125 %, two thirds at 150 %, 50 % at 200 %)
 # or reads the scaled pixels (250 %), and plays one whole game by the rules with no miss; its own
-# window shows the high-dpi layout. A case marked "later" needs a scale Kelvora does not seek
-# yet: it runs with KELVORA_WINE_E2E_LATER=1.
+# window shows the high-dpi layout. A case marked "later" (a scale Kelvora does not play yet)
+# runs only with KELVORA_WINE_E2E_LATER=1.
 scaled_cases=(
   # dpi canvas    seed when
   "120 pixelated 31 now"
   "144 smoothed 32 now"
   "192 pixelated 33 now"
-  "240 smoothed 34 later"
+  "240 smoothed 34 now"
 )
 mkdir -p "$work/browser"
 cp "$bin/marivo-table.exe" "$work/browser/chrome.exe"
