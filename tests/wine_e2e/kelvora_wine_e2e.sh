@@ -45,6 +45,7 @@ clicks = json.load(sys.stdin)["lastClicks"]
 print("  last clicks:", " ".join("%d:%d,%d:%s" % (c["t"], c["x"], c["y"], "-" if c["hit"] is None else c["hit"]) for c in clicks))'
   return 1
 }
+not_playing() { ! stage_playing; }
 # A free loopback port, as the kernel hands one out.
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 
@@ -131,7 +132,6 @@ check "no click after the button was held ($before, then $after)" test "$before"
 stage_autoplay "$away_x" "$away_y" || stage_fail "AutoPlay did not turn on again"
 check "play goes on before the stop" stage_wait_clicks "$(stage_count clicks)" 2 120
 xdotool mousemove "$away_x" "$away_y"
-playing=$(stage_button_sum)
 stop_status=0
 stop_said=$("$root/scripts/wine-run.sh" "$work/kelvora/kelvora.exe" --stop 2>&1) || stop_status=$?
 check "kelvora.exe --stop ends with status 0 (status $stop_status, said: $stop_said)" \
@@ -141,7 +141,7 @@ before=$(stage_count clicks)
 sleep 3
 after=$(stage_count clicks)
 check "no click after the stop command ($before, then $after)" test "$before" = "$after"
-check "the button no longer shows Stop" test "$(stage_button_sum)" != "$playing"
+check "auto-play no longer runs" not_playing
 stage_shot end >/dev/null
 second=$(stage_state)
 check "the new table's judgement is clean" verdict_clean "$second"
