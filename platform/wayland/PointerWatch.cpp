@@ -1,0 +1,55 @@
+#include "platform/wayland/PointerWatch.h"
+
+#include <cstdlib>
+
+namespace kelvora::wayland {
+
+namespace {
+
+bool Near(Point a, Point b) {
+  return std::abs(std::int64_t{a.x} - b.x) <= PointerWatch::kNearPx &&
+         std::abs(std::int64_t{a.y} - b.y) <= PointerWatch::kNearPx;
+}
+
+}  // namespace
+
+void PointerWatch::Placed(Point at, std::uint32_t now) {
+  placed_ = at;
+  placedAt_ = now;
+  moved_ = true;
+  lastShown_.reset();
+}
+
+bool PointerWatch::Away(std::optional<Point> shown, std::uint32_t now) {
+  if (!shown) return false;
+  if (!placed_) {
+    placed_ = shown;
+    return false;
+  }
+  // The frames may still show the pointer where it was before our move.
+  if (moved_ && now - placedAt_ < kSettleMs) return false;
+  if (Near(*shown, *placed_)) {
+    lastShown_.reset();
+    return false;
+  }
+  if (!lastShown_ || !Near(*shown, *lastShown_)) {
+    lastShown_ = shown;
+    restingSince_ = now;
+  }
+  const bool playing = moved_ && now - placedAt_ < kPlayingMs;
+  if (now - restingSince_ >= (playing ? kRestPlayingMs : kRestIdleMs)) {
+    // The user has left it there: that place is the pointer's now.
+    placed_ = shown;
+    lastShown_.reset();
+    return false;
+  }
+  return true;
+}
+
+Point PointerWatch::Cursor(std::optional<Point> shown, std::uint32_t now) const {
+  if (shown && !(moved_ && now - placedAt_ < kSettleMs)) return *shown;
+  if (placed_) return *placed_;
+  return shown.value_or(Point{});
+}
+
+}  // namespace kelvora::wayland
