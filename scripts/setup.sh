@@ -12,6 +12,7 @@ packages=(
   fonts-dejavu-core fonts-liberation
   xvfb xauth openbox x11-utils xdotool imagemagick trayer
   chromium firefox-esr
+  mutter pipewire-bin wireplumber dbus-daemon xdg-desktop-portal xdg-desktop-portal-gnome
   dpkg-dev file lintian desktop-file-utils
 )
 missing=()
