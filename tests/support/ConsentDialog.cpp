@@ -84,7 +84,9 @@ bool AnswerConsentDialog(MutterRemote& remote, MutterScreen& screen, bool allow,
       if (!remote.Click(at.x, at.y)) return fail("the test's click failed: " + remote.Error());
       // The pointer off the dialog, whose hovered controls show other colours.
       remote.MoveTo(away.x, away.y);
-      WaitFor([&] { return look() && dialog->interactionOn; }, 1500ms);
+      WaitFor([&] { return look() && dialog->interactionOn; }, 2s);
+      // Its colours pass through others while the focus comes to it and the switch moves.
+      if (!dialog) WaitFor(look, 3s);
       if (!dialog) return fail("the dialog went when its switch was clicked");
     }
     if (!dialog->interactionOn) return fail("\"Allow remote interaction\" did not turn on");
