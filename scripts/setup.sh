@@ -8,6 +8,7 @@ packages=(
   libx11-dev libxext-dev libxtst-dev libx11-xcb-dev libxcb-shm0-dev
   libwxgtk3.2-dev libcanberra-dev libcurl4-openssl-dev libssl-dev libfreetype-dev
   libcpp-httplib-dev nlohmann-json3-dev
+  libpipewire-0.3-dev libglib2.0-dev
   liblcms2-dev colord-data
   fonts-dejavu-core fonts-liberation
   xvfb xauth openbox x11-utils xdotool imagemagick trayer

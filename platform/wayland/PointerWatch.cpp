@@ -14,6 +14,7 @@ bool Near(Point a, Point b) {
 }  // namespace
 
 void PointerWatch::Placed(Point at, std::uint32_t now) {
+  awayWhenPlaced_ = away_;
   placed_ = at;
   placedAt_ = now;
   moved_ = true;
@@ -21,13 +22,18 @@ void PointerWatch::Placed(Point at, std::uint32_t now) {
 }
 
 bool PointerWatch::Away(std::optional<Point> shown, std::uint32_t now) {
+  away_ = Judge(shown, now);
+  return away_;
+}
+
+bool PointerWatch::Judge(std::optional<Point> shown, std::uint32_t now) {
+  // The frames may still show the pointer where it was before our move.
+  if (moved_ && now - placedAt_ < kSettleMs) return awayWhenPlaced_;
   if (!shown) return false;
   if (!placed_) {
     placed_ = shown;
     return false;
   }
-  // The frames may still show the pointer where it was before our move.
-  if (moved_ && now - placedAt_ < kSettleMs) return false;
   if (Near(*shown, *placed_)) {
     lastShown_.reset();
     return false;

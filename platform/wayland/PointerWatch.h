@@ -22,7 +22,8 @@ class PointerWatch {
   static constexpr std::uint32_t kRestPlayingMs = 10000;
   static constexpr std::uint32_t kRestIdleMs = 500;
 
-  // Kelvora moved the pointer to `at`.
+  // Kelvora moved the pointer to `at`. A pointer the user had when it was moved stays the
+  // user's until the move shows.
   void Placed(Point at, std::uint32_t now);
   // Takes the pointer's place as the desktop shows it now (nullopt: not shown, e.g. off the
   // captured monitor) and tells whether the user has the pointer.
@@ -32,9 +33,13 @@ class PointerWatch {
   Point Cursor(std::optional<Point> shown, std::uint32_t now) const;
 
  private:
+  bool Judge(std::optional<Point> shown, std::uint32_t now);
+
   std::optional<Point> placed_;  // where Kelvora left it (or where it was first seen)
   std::uint32_t placedAt_ = 0;
-  bool moved_ = false;  // Kelvora has moved it at least once
+  bool moved_ = false;           // Kelvora has moved it at least once
+  bool away_ = false;            // the last answer of Away
+  bool awayWhenPlaced_ = false;  // the user had the pointer when Kelvora last moved it
   std::optional<Point> lastShown_;
   std::uint32_t restingSince_ = 0;
 };

@@ -190,8 +190,16 @@ void PortalBackend::Impl::Run() {
       g_source_set_callback(tick, KeepWaking, nullptr, nullptr);
       g_source_attach(tick, own.get());
       std::string reason;
-      while (!cancel && !closed && !stream->Ended(&reason))
+      bool frameNoted = false;
+      while (!cancel && !closed && !stream->Ended(&reason)) {
         g_main_context_iteration(own.get(), TRUE);
+        WaylandFrame first;
+        if (!frameNoted && stream->LatestFrame(first)) {
+          frameNoted = true;
+          Log("the desktop shares the screen: frames of " + std::to_string(first.width) + " x " +
+              std::to_string(first.height) + " come through PipeWire");
+        }
+      }
       g_source_destroy(tick);
       g_source_unref(tick);
       if (!cancel) {

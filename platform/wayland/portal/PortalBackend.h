@@ -15,9 +15,9 @@ namespace kelvora {
 
 class PortalBackend final : public WaylandBackend {
  public:
-  // The least gap between pointer events that never lost a click on GNOME's compositor (see
-  // platform/wayland/README.md).
-  static constexpr std::uint32_t kInputGapMs = 30;
+  // The least gap between input events that never lost a click on GNOME's compositor: none
+  // beyond each call's own answer, which input waits for (platform/wayland/README.md).
+  static constexpr std::uint32_t kInputGapMs = 0;
 
   // Reaches the session bus and the portal's remote desktop and starts the session;
   // nullptr, with the reason, when there is neither. `tokenPath`: the kept grant's file
