@@ -13,8 +13,9 @@ bool Near(Point a, Point b) {
 
 }  // namespace
 
-void PointerWatch::Placed(Point at, std::uint32_t now) {
+void PointerWatch::Placed(Point at, std::optional<Point> shown, std::uint32_t now) {
   awayWhenPlaced_ = away_;
+  before_ = shown;
   placed_ = at;
   placedAt_ = now;
   moved_ = true;
@@ -27,8 +28,12 @@ bool PointerWatch::Away(std::optional<Point> shown, std::uint32_t now) {
 }
 
 bool PointerWatch::Judge(std::optional<Point> shown, std::uint32_t now) {
-  // The frames may still show the pointer where it was before our move.
-  if (moved_ && now - placedAt_ < kSettleMs) return awayWhenPlaced_;
+  if (Settling(now)) {
+    // The frames may still show the pointer where it was before our move.
+    if (!shown || Near(*shown, *placed_) || (before_ && Near(*shown, *before_)))
+      return awayWhenPlaced_;
+    return true;  // neither: the user's hand
+  }
   if (!shown) return false;
   if (!placed_) {
     placed_ = shown;
@@ -52,10 +57,16 @@ bool PointerWatch::Judge(std::optional<Point> shown, std::uint32_t now) {
   return true;
 }
 
+bool PointerWatch::Settling(std::uint32_t now) const {
+  return moved_ && now - placedAt_ < kSettleMs;
+}
+
 Point PointerWatch::Cursor(std::optional<Point> shown, std::uint32_t now) const {
-  if (shown && !(moved_ && now - placedAt_ < kSettleMs)) return *shown;
-  if (placed_) return *placed_;
-  return shown.value_or(Point{});
+  if (!placed_) return shown.value_or(Point{});
+  if (!shown) return *placed_;
+  // While our move settles, the place from before it is not the pointer's any more.
+  if (Settling(now) && before_ && Near(*shown, *before_)) return *placed_;
+  return *shown;
 }
 
 }  // namespace kelvora::wayland

@@ -22,9 +22,10 @@ class PointerWatch {
   static constexpr std::uint32_t kRestPlayingMs = 10000;
   static constexpr std::uint32_t kRestIdleMs = 500;
 
-  // Kelvora moved the pointer to `at`. A pointer the user had when it was moved stays the
-  // user's until the move shows.
-  void Placed(Point at, std::uint32_t now);
+  // Kelvora moved the pointer to `at` from where the desktop showed it (`shown`). Until the move
+  // shows (kSettleMs), the frames may show either place; a pointer the user had when it was
+  // moved stays the user's, and a third place is the user's hand.
+  void Placed(Point at, std::optional<Point> shown, std::uint32_t now);
   // Takes the pointer's place as the desktop shows it now (nullopt: not shown, e.g. off the
   // captured monitor) and tells whether the user has the pointer.
   bool Away(std::optional<Point> shown, std::uint32_t now);
@@ -34,8 +35,10 @@ class PointerWatch {
 
  private:
   bool Judge(std::optional<Point> shown, std::uint32_t now);
+  bool Settling(std::uint32_t now) const;
 
   std::optional<Point> placed_;  // where Kelvora left it (or where it was first seen)
+  std::optional<Point> before_;  // where the desktop showed it when Kelvora moved it
   std::uint32_t placedAt_ = 0;
   bool moved_ = false;           // Kelvora has moved it at least once
   bool away_ = false;            // the last answer of Away

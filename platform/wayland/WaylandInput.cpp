@@ -30,7 +30,8 @@ void WaylandInput::MoveCursor(std::int32_t x, std::int32_t y) {
   // The pointer stays on the monitor; a point off it goes to the nearest edge.
   const Point at{std::clamp(x, 0, size.x - 1), std::clamp(y, 0, size.y - 1)};
   Space();
-  if (backend_.MovePointer(at.x, at.y)) watch_.Placed(at, Now());
+  const std::optional<Point> shown = backend_.PointerPosition();
+  if (backend_.MovePointer(at.x, at.y)) watch_.Placed(at, shown, Now());
 }
 
 void WaylandInput::SendButton(MouseButton button, bool down) {

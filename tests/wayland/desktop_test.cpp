@@ -160,9 +160,15 @@ TEST_F(WaylandSeam, ThePointerTakenAwayCountsAsTheButtonHeld) {
   input.MoveCursor(600, 300);
   EXPECT_EQ(input.CursorPos(), (Point{600, 300}));
   EXPECT_FALSE(input.IsButtonDown(MouseButton::Left));
+  // A third place while it settles is the user's hand, seen at once.
+  backend_->pointer = Point{1000, 800};
+  EXPECT_TRUE(input.IsButtonDown(MouseButton::Left));
+  EXPECT_EQ(input.CursorPos(), (Point{1000, 800}));
   backend_->pointer = Point{600, 300};
   backend_->showsOurMoves = true;
+  input.MoveCursor(600, 300);
   clock_.now += 200;
+  EXPECT_FALSE(input.IsButtonDown(MouseButton::Left));
 
   // The user moves it: held at once, on every look, and no click goes out.
   backend_->pointer = Point{900, 700};

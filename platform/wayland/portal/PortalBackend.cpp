@@ -21,12 +21,13 @@ using namespace portal;
 
 namespace {
 
-// Status lines, short enough for the main window's status slot.
-constexpr const char* kConnecting = "Asking to share the screen";
-constexpr const char* kAsking = "Share screen and input to play";
-constexpr const char* kRefused = "Not shared: restart to ask again";
-constexpr const char* kNoInput = "No remote input: restart, allow it";
-constexpr const char* kEnded = "Sharing ended: restart to share";
+// Status lines, short enough for the main window's status slot (some 23 characters): what is
+// asked and why while the desktop's dialog is open, what to do once it was answered no.
+constexpr const char* kConnecting = "Asking for the screen";
+constexpr const char* kAsking = "Allow sharing to play";
+constexpr const char* kRefused = "Not shared: restart";
+constexpr const char* kNoInput = "Allow input: restart";
+constexpr const char* kEnded = "Sharing ended: restart";
 constexpr const char* kFailed = "Screen sharing failed";
 
 void Log(const std::string& line) {
