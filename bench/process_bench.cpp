@@ -16,6 +16,7 @@
 #include <system_error>
 #include <thread>
 
+#include "bench/ProcessCpu.h"
 #include "platform/x11/X11Desktop.h"
 #include "screen/GameScreen.h"
 #include "tests/support/Process.h"
@@ -35,35 +36,8 @@ double SpanSeconds() {
   return 60.0;
 }
 
-// CPU time of a process so far, in seconds; negative when it is gone. The scheduler's own count
-// in nanoseconds (/proc/<pid>/task/<tid>/schedstat, summed over the live threads), since the
-// clock ticks of /proc/<pid>/stat (10 ms) are too coarse for a share near half a percent.
-double CpuSeconds(pid_t pid) {
-  const fs::path tasks = "/proc/" + std::to_string(pid) + "/task";
-  std::error_code error;
-  fs::directory_iterator it(tasks, error);
-  if (error) return -1;
-  double total = 0;
-  bool any = false;
-  for (const fs::directory_entry& task : it) {
-    std::ifstream in(task.path() / "schedstat");
-    unsigned long long ns = 0;
-    if (in >> ns) {
-      total += static_cast<double>(ns) / 1e9;
-      any = true;
-    }
-  }
-  return any ? total : -1;
-}
-
-// Resident memory in MiB (VmRSS); negative when the process is gone.
-double ResidentMiB(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
-  return -1;
-}
+using bench::CpuSeconds;
+using bench::ResidentMiB;
 
 // Whether Kelvora's own area search, run here on the same display, finds the table.
 bool TableFindable(const std::string& display) {

@@ -44,6 +44,11 @@ DibImagePtr MutterScreen::Shot(std::chrono::milliseconds timeout) {
   return picture;
 }
 
+std::uint64_t MutterScreen::Frames() {
+  WaylandFrame frame;
+  return stream_ && stream_->LatestFrame(frame) ? frame.sequence : 0;
+}
+
 bool MutterScreen::Screenshot(const std::string& pngPath) {
   const DibImagePtr picture = Shot();
   return picture && SavePng(*picture, pngPath);

@@ -32,6 +32,8 @@ class MutterScreen {
   // The monitor as it shows now (the newest frame: mutter sends one whenever the screen
   // changes), waiting for the first; null when none came in time or the stream ended.
   DibImagePtr Shot(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  // How many frames have come so far (mutter sends one whenever the screen changes).
+  std::uint64_t Frames();
   // The same, written as a PNG file (through ImageMagick); true when it was written.
   bool Screenshot(const std::string& pngPath);
 
