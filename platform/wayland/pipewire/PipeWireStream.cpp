@@ -23,6 +23,7 @@ namespace {
 // when the room offered does not reach the size it draws the cursor at (up to 384 x 384 at
 // large cursor sizes and scales).
 constexpr std::uint32_t kCursorMetaSide = 384;
+constexpr std::uint32_t kMaxFramesPerSecond = PipeWireStream::kMaxFramesPerSecond;
 constexpr std::uint32_t CursorMetaSize(std::uint32_t side) {
   return sizeof(spa_meta_cursor) + sizeof(spa_meta_bitmap) + side * side * 4;
 }
@@ -302,7 +303,10 @@ std::unique_ptr<PipeWireStream> PipeWireStream::Open(int fd, std::uint32_t node,
   std::uint8_t room[1024];
   spa_pod_builder b = SPA_POD_BUILDER_INIT(room, sizeof(room));
   spa_rectangle sizeDefault{1920, 1080}, sizeMin{1, 1}, sizeMax{16384, 16384};
-  spa_fraction rateDefault{0, 1}, rateMin{0, 1}, rateMax{1000, 1};
+  // Frames as the screen changes (a framerate of 0), at most kMaxFramesPerSecond: the
+  // compositor copies the whole monitor into each one, and a look comes every 300 ms at most.
+  spa_fraction rateDefault{0, 1}, rateMin{0, 1}, rateMax{kMaxFramesPerSecond, 1};
+  spa_fraction maxDefault{kMaxFramesPerSecond, 1}, maxMin{1, 1}, maxMax{kMaxFramesPerSecond, 1};
   const spa_pod* params[1];
   params[0] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
       &b, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat, SPA_FORMAT_mediaType,
@@ -311,7 +315,8 @@ std::unique_ptr<PipeWireStream> PipeWireStream::Open(int fd, std::uint32_t node,
       SPA_POD_CHOICE_ENUM_Id(3, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_BGRx,
                              SPA_VIDEO_FORMAT_BGRA),
       SPA_FORMAT_VIDEO_size, SPA_POD_CHOICE_RANGE_Rectangle(&sizeDefault, &sizeMin, &sizeMax),
-      SPA_FORMAT_VIDEO_framerate, SPA_POD_CHOICE_RANGE_Fraction(&rateDefault, &rateMin, &rateMax)));
+      SPA_FORMAT_VIDEO_framerate, SPA_POD_CHOICE_RANGE_Fraction(&rateDefault, &rateMin, &rateMax),
+      SPA_FORMAT_VIDEO_maxFramerate, SPA_POD_CHOICE_RANGE_Fraction(&maxDefault, &maxMin, &maxMax)));
   const auto flags =
       static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS);
   if (pw_stream_connect(impl->stream.get(), PW_DIRECTION_INPUT, node, flags, params, 1) < 0) {

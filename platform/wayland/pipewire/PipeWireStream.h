@@ -21,6 +21,10 @@ namespace kelvora {
 
 class PipeWireStream {
  public:
+  // Frames come as the screen changes, at most this many a second: GNOME's compositor copies
+  // the whole monitor into each.
+  static constexpr std::uint32_t kMaxFramesPerSecond = 15;
+
   // Connects to the PipeWire remote `fd` (owned from here on, closed on failure too; -1 for
   // the daemon PipeWire finds itself) and to the node `node` on it. nullptr, with the reason in
   // `error`, when PipeWire cannot be reached; a node that never streams ends later (Ended).
