@@ -31,33 +31,36 @@ bool Level(const Rect& a, const Rect& b) {
 }  // namespace
 
 std::optional<ConsentDialog> FindConsentDialog(const DibImage& screen) {
-  for (int focus = 0; focus < 2; ++focus) {
-    const std::vector<Rect> accent = ColourBlobs(screen, kAccent[focus], 6);
-    // Share: the highest accent patch of a button's size; the switch lies below it, at the
-    // dialog's right, within the dialog's width.
-    const Rect* share = nullptr;
-    for (const Rect& r : accent)
-      if (ButtonSized(r) && (!share || r.top < share->top)) share = &r;
-    if (!share) continue;
-    ConsentDialog dialog;
-    dialog.share = *share;
-    dialog.focused = focus == 0;
-    const auto below = [&](const Rect& r) {
-      return SwitchSized(r) && r.top > share->bottom && r.top < share->bottom + 400 &&
-             r.right > share->left - 100 && r.right < share->right + 20;
-    };
-    bool found = false;
-    for (const Rect& r : ColourBlobs(screen, kSwitchOff, 2))
-      if (below(r)) dialog.interaction = r, found = true;
-    if (!found)
-      for (const Rect& r : accent)
-        if (&r != share && below(r)) dialog.interaction = r, dialog.interactionOn = found = true;
-    if (!found) continue;
-    for (const Rect& r : ColourBlobs(screen, kButton[focus], 2))
+  // The accent patches of both looks: the dialog may lack the focus while its switch, once
+  // on, shows the focused accent all the same.
+  std::vector<Rect> accent[2];
+  for (int look = 0; look < 2; ++look) accent[look] = ColourBlobs(screen, kAccent[look], 6);
+  // Share: the highest accent patch of a button's size.
+  const Rect* share = nullptr;
+  int shareLook = 0;
+  for (int look = 0; look < 2; ++look)
+    for (const Rect& r : accent[look])
+      if (ButtonSized(r) && (!share || r.top < share->top)) share = &r, shareLook = look;
+  if (!share) return std::nullopt;
+  ConsentDialog dialog;
+  dialog.share = *share;
+  dialog.focused = shareLook == 0;
+  // The switch lies below it, at the dialog's right, within the dialog's width.
+  const auto below = [&](const Rect& r) {
+    return SwitchSized(r) && r.top > share->bottom && r.top < share->bottom + 400 &&
+           r.right > share->left - 100 && r.right < share->right + 20;
+  };
+  bool found = false;
+  for (const Rect& r : ColourBlobs(screen, kSwitchOff, 2))
+    if (below(r)) dialog.interaction = r, found = true;
+  for (int look = 0; look < 2 && !found; ++look)
+    for (const Rect& r : accent[look])
+      if (below(r)) dialog.interaction = r, dialog.interactionOn = found = true;
+  if (!found) return std::nullopt;
+  for (const std::uint32_t colour : kButton)
+    for (const Rect& r : ColourBlobs(screen, colour, 2))
       if (ButtonSized(r) && Level(*share, r) && r.right < share->left) dialog.cancel = r;
-    return dialog;
-  }
-  return std::nullopt;
+  return dialog;
 }
 
 bool AnswerConsentDialog(MutterRemote& remote, MutterScreen& screen, bool allow,
