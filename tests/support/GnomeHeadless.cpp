@@ -125,8 +125,10 @@ std::string GnomeHeadless::BusAddress() const {
 std::vector<std::string> GnomeHeadless::Env() const {
   return {"XDG_RUNTIME_DIR=" + RuntimeDir(), "DBUS_SESSION_BUS_ADDRESS=" + BusAddress(),
           "WAYLAND_DISPLAY=" + display_,
-          "DISPLAY",  // no X display: every program here is a Wayland client
-          "XDG_SESSION_TYPE=wayland", "XDG_CURRENT_DESKTOP=GNOME",
+          // No X display, and nothing of a desktop the test may run in: every program here is
+          // a client of this session alone.
+          "DISPLAY", "WAYLAND_SOCKET", "GDK_BACKEND", "PIPEWIRE_REMOTE", "PIPEWIRE_RUNTIME_DIR",
+          "KELVORA_DESKTOP", "XDG_SESSION_TYPE=wayland", "XDG_CURRENT_DESKTOP=GNOME",
           "XDG_CONFIG_HOME=" + runtime_.File("config"), "XDG_DATA_HOME=" + runtime_.File("data"),
           "XDG_CACHE_HOME=" + runtime_.File("cache"), "XDG_STATE_HOME=" + runtime_.File("state"),
           // Settings in memory (no dconf service) and local files only (no gvfs daemons): the

@@ -53,7 +53,8 @@ class GnomeHeadless {
   const std::string& WaylandDisplay() const { return display_; }
   int Width() const { return width_; }
   int Height() const { return height_; }
-  // The environment of a program on this desktop ("NAME=value", and DISPLAY removed): the
+  // The environment of a program on this desktop ("NAME=value"; DISPLAY, GDK_BACKEND, the
+  // PipeWire remote and KELVORA_DESKTOP of a desktop the test runs in removed): the
   // runtime folder, the bus, the Wayland display, XDG_CURRENT_DESKTOP=GNOME, folders of
   // the session's own for configuration, data and caches, GSettings in memory.
   std::vector<std::string> Env() const;
