@@ -89,6 +89,11 @@ void OnClosed(GDBusConnection*, const gchar*, const gchar*, const gchar*, const 
   *static_cast<bool*>(data) = true;
 }
 
+// The portal left the bus (it ended or was restarted): its session went with it.
+void OnPortalVanished(GDBusConnection*, const gchar*, gpointer data) {
+  *static_cast<bool*>(data) = true;
+}
+
 gboolean KeepWaking(gpointer) {
   return G_SOURCE_CONTINUE;
 }
@@ -187,12 +192,16 @@ void PortalBackend::Impl::Run() {
                                 connection.get(), kPortalBus, "org.freedesktop.portal.Session",
                                 "Closed", portal.Handle().c_str(), nullptr,
                                 G_DBUS_SIGNAL_FLAGS_NONE, OnClosed, &closed, nullptr));
+      bool portalGone = false;
+      const guint watch = g_bus_watch_name_on_connection(connection.get(), kPortalBus,
+                                                         G_BUS_NAME_WATCHER_FLAGS_NONE, nullptr,
+                                                         OnPortalVanished, &portalGone, nullptr);
       GSource* tick = g_timeout_source_new(250);
       g_source_set_callback(tick, KeepWaking, nullptr, nullptr);
       g_source_attach(tick, own.get());
       std::string reason;
       bool frameNoted = false;
-      while (!cancel && !closed && !stream->Ended(&reason)) {
+      while (!cancel && !closed && !portalGone && !stream->Ended(&reason)) {
         g_main_context_iteration(own.get(), TRUE);
         WaylandFrame first;
         if (!frameNoted && stream->LatestFrame(first)) {
@@ -203,8 +212,11 @@ void PortalBackend::Impl::Run() {
       }
       g_source_destroy(tick);
       g_source_unref(tick);
+      g_bus_unwatch_name(watch);
       if (!cancel) {
-        Log(closed ? "the desktop ended the screen sharing" : reason);
+        Log(closed       ? "the desktop ended the screen sharing"
+            : portalGone ? "the desktop portal left the session bus: the screen sharing ended"
+                         : reason);
         SetState(kEnded, false);
       }
     }
@@ -250,10 +262,7 @@ std::unique_ptr<PortalBackend> PortalBackend::Open(std::string& error,
     return nullptr;
   }
   if (!ReadPortalOffer(impl->connection.get(), impl->offer, error)) {
-    error =
-        "no desktop portal with a remote desktop (xdg-desktop-portal and the desktop's "
-        "own backend): " +
-        error;
+    error = "no desktop portal with a remote desktop: " + error;
     return nullptr;
   }
   if (!tokenPath.empty()) impl->store = RestoreTokenStore(tokenPath);
