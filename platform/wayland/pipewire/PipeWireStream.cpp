@@ -23,7 +23,6 @@ namespace {
 // when the room offered does not reach the size it draws the cursor at (up to 384 x 384 at
 // large cursor sizes and scales).
 constexpr std::uint32_t kCursorMetaSide = 384;
-constexpr std::uint32_t kMaxFramesPerSecond = PipeWireStream::kMaxFramesPerSecond;
 constexpr std::uint32_t CursorMetaSize(std::uint32_t side) {
   return sizeof(spa_meta_cursor) + sizeof(spa_meta_bitmap) + side * side * 4;
 }
