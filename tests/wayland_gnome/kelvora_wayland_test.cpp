@@ -19,6 +19,7 @@
 #include "tests/support/ConsentDialog.h"
 #include "tests/support/Firefox.h"
 #include "tests/support/Process.h"
+#include "tests/support/ProgramLook.h"
 #include "tests/support/TableState.h"
 #include "tests/support/WaylandStage.h"
 #include "tests/support/XvfbServer.h"
@@ -72,23 +73,63 @@ class KelvoraOnGnome : public ::testing::Test {
   }
 };
 
-// The user refuses to share the screen: Kelvora says so and what to do, and runs on.
+// The status line's first slot (the program's state, dark on the light line) on a shot of the
+// screen with the skin at `skin`: its pixels and how many of them are text.
+struct StatusLook {
+  std::vector<std::uint32_t> pixels;
+  int text = 0;
+};
+StatusLook Status(testing::WaylandStage& on, Point skin) {
+  StatusLook look;
+  const DibImagePtr shot = on.Screen().Shot();
+  if (!shot) return look;
+  const Rect slot = ComputeSlotRects(kSkinWidth, kSkinHeight)[0];
+  for (int y = slot.top; y < slot.bottom; ++y)
+    for (int x = slot.left; x < slot.right; ++x) {
+      const int px = skin.x + x, py = skin.y + y;
+      if (px >= shot->Width() || py >= shot->Height()) continue;
+      const std::uint8_t* p = shot->TopRow(py) + 3 * px;
+      look.pixels.push_back(static_cast<std::uint32_t>(p[2] << 16 | p[1] << 8 | p[0]));
+    }
+  look.text = testing::TextPixels(*shot, skin, 1, slot, false);
+  return look;
+}
+int DifferingStatus(const StatusLook& a, const StatusLook& b) {
+  return testing::DifferingPixels(a.pixels, b.pixels);
+}
+
+// The user refuses to share the screen: Kelvora's status line says so (another text than the
+// one it shows while the desktop asks), its log says what to do, and it runs on.
 TEST_F(KelvoraOnGnome, SharingRefusedIsSaidAndNothingBreaks) {
   std::unique_ptr<testing::KelvoraProcess> refused = stage->StartKelvora();
   ASSERT_TRUE(refused) << "kelvora did not start";
+  const std::optional<Point> skin = stage->FindKelvora();
+  ASSERT_TRUE(skin) << "Kelvora's window is not on the screen; it said:\n" << refused->Said();
+  // While the dialog is open the status says what is asked.
+  StatusLook asking;
+  ASSERT_TRUE(WaitFor([&] { return (asking = Status(*stage, *skin)).text > 20; }, 10s))
+      << "no status text while the desktop asks";
+  stage->Shot("kelvora-wayland-asking");
   std::string why;
   ASSERT_TRUE(testing::AnswerConsentDialog(stage->Remote(), stage->Screen(), false, 30s, &why))
       << why << "\nit said:\n"
       << refused->Said();
   const bool said = WaitFor(
       [&] { return refused->Said().find("did not share the screen") != std::string::npos; }, 15s);
+  StatusLook after;
+  const bool shown = WaitFor(
+      [&] {
+        after = Status(*stage, *skin);
+        return after.text > 20 && DifferingStatus(after, asking) > 20;
+      },
+      10s);
   stage->Shot("kelvora-wayland-refused");
-  ASSERT_TRUE(said) << "no word of the refusal; it said:\n" << refused->Said();
+  EXPECT_TRUE(said) << "no word of the refusal in the log; it said:\n" << refused->Said();
+  EXPECT_TRUE(shown) << "the status line shows no other text after the refusal";
   std::this_thread::sleep_for(2s);
   EXPECT_TRUE(refused->Running()) << "kelvora ended: " << refused->Ending() << "\n"
                                   << refused->Said();
-  const std::optional<Point> window = stage->FindKelvora(5s);
-  EXPECT_TRUE(window) << "Kelvora's window is not on the screen after the refusal";
+  EXPECT_TRUE(stage->FindKelvora(5s)) << "Kelvora's window is not on the screen after the refusal";
   std::printf("[ case     ] refused: %s\n", refused->Said().c_str());
 }
 
