@@ -194,6 +194,16 @@ bool GnomeHeadless::Running(const std::string& part) {
   return false;
 }
 
+bool GnomeHeadless::Stop(const std::string& part) {
+  for (Part& p : parts_) {
+    if (p.name != part || p.pid <= 0) continue;
+    StopGroup(p.pid);
+    p.pid = -1;
+    return true;
+  }
+  return false;
+}
+
 std::string GnomeHeadless::LogFile(const std::string& part) const {
   return logDir_ + part + ".log";
 }

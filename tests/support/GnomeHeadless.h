@@ -72,6 +72,9 @@ class GnomeHeadless {
   pid_t Pid(const std::string& part) const;
   // Whether that part still runs (reaps it when it has ended).
   bool Running(const std::string& part);
+  // Ends a part and what it started (a desktop part going away mid-session); true when it
+  // ran.
+  bool Stop(const std::string& part);
   // What a part wrote, its last lines.
   std::string LogTail(const std::string& part, std::size_t lines = 8) const;
 

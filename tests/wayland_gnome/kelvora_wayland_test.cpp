@@ -133,6 +133,39 @@ TEST_F(KelvoraOnGnome, SharingRefusedIsSaidAndNothingBreaks) {
   std::printf("[ case     ] refused: %s\n", refused->Said().c_str());
 }
 
+// The desktop portal goes away mid-session (it ended, or the desktop restarted it): the sharing
+// ends; Kelvora says so on its status line and in its log and runs on. On a desktop of the
+// case's own, so that the shared one keeps its portal.
+TEST_F(KelvoraOnGnome, PortalGoingAwayEndsTheSharingGracefully) {
+  testing::WaylandStage own({.width = kScreenW,
+                             .height = kScreenH,
+                             .artifacts = std::string(KELVORA_ARTIFACTS) + "/portal-gone"});
+  ASSERT_TRUE(own.Ok()) << own.Error();
+  ASSERT_TRUE(own.KelvoraSharing()) << own.Error();
+  testing::KelvoraProcess& kelvora = *own.Kelvora();
+  ASSERT_TRUE(WaitFor([&] { return kelvora.Said().find("PipeWire") != std::string::npos; }, 15s))
+      << "no frames; it said:\n"
+      << kelvora.Said();
+  StatusLook sharing;
+  ASSERT_TRUE(WaitFor([&] { return (sharing = Status(own, own.Skin())).text > 20; }, 10s));
+  ASSERT_TRUE(own.Desktop().Stop("xdg-desktop-portal"));
+  const bool said = WaitFor(
+      [&] { return kelvora.Said().find("the screen sharing ended") != std::string::npos; }, 15s);
+  StatusLook after;
+  const bool shown = WaitFor(
+      [&] {
+        after = Status(own, own.Skin());
+        return after.text > 20 && DifferingStatus(after, sharing) > 20;
+      },
+      10s);
+  own.Shot("kelvora-wayland-portal-gone");
+  EXPECT_TRUE(said) << "no word of the sharing's end in the log; it said:\n" << kelvora.Said();
+  EXPECT_TRUE(shown) << "the status line shows no other text after the portal went";
+  std::this_thread::sleep_for(2s);
+  EXPECT_TRUE(kelvora.Running()) << "kelvora ended: " << kelvora.Ending() << "\n" << kelvora.Said();
+  EXPECT_TRUE(own.FindKelvora(5s)) << "Kelvora's window is not on the screen after the portal went";
+}
+
 class KelvoraPlaysOnGnome : public KelvoraOnGnome, public ::testing::WithParamInterface<Browser> {};
 
 TEST_P(KelvoraPlaysOnGnome, PlaysWholeGamesByTheRulesAndStopsWhenThePointerMoves) {
