@@ -256,6 +256,12 @@ GameReading PlayController::Read() {
   return game_.ReadScreenState();
 }
 
+std::string PlayController::ScreenAccessOr(const char* text) {
+  ScreenService* screen = ThePlatform().screen;
+  std::string state = screen ? screen->AccessState() : std::string();
+  return state.empty() ? std::string(text) : state;
+}
+
 void PlayController::SetStatus(const char* text) {
   view_.SetStatusText(kSlotStatus, text, true);
 }
@@ -279,7 +285,7 @@ void PlayController::SearchTick() {
     if (game_.IsGameAreaFound() || game_.FindGameArea())
       MonitorStep();
     else if (!game_.HasGameWindow())
-      SetStatus(kGameNotFound);
+      SetStatus(ScreenAccessOr(kGameNotFound).c_str());
     else
       SetStatus(game_.ZoomResetPending() ? kSearchingAreaSettling : kSearchingArea);
   }

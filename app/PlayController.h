@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <ctime>
 #include <optional>
+#include <string>
 
 #include "app/ControllerView.h"
 #include "app/GameAccess.h"
@@ -96,6 +97,9 @@ class PlayController {
   std::uint32_t Now() const;
   std::uint32_t StepPeriod() const;
   void SetStatus(const char* text);
+  // The screen's own state where it cannot be read (a grant the desktop asks for, a sharing
+  // refused or ended), else text.
+  static std::string ScreenAccessOr(const char* text);
 
   GameAccess& game_;
   ControllerView& view_;

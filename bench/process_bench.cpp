@@ -36,14 +36,8 @@ double SpanSeconds() {
   return 60.0;
 }
 
-// Resident memory in MiB (VmRSS); negative when the process is gone.
-double ResidentMiB(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
-  return -1;
-}
+using bench::CpuSeconds;
+using bench::ResidentMiB;
 
 // Whether Kelvora's own area search, run here on the same display, finds the table.
 bool TableFindable(const std::string& display) {

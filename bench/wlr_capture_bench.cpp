@@ -20,6 +20,8 @@
 namespace kelvora {
 namespace {
 
+using bench::CpuSeconds;
+
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 

@@ -11,10 +11,10 @@ function(kelvora_embed_bitmaps target dir)
   target_sources(${target} PRIVATE ${out})
 endfunction()
 
-# kelvora_add_test(name LABEL unit|sim|realx|browser|wine SOURCES ... [LIBS ...] [TIMEOUT s])
+# kelvora_add_test(name LABEL unit|sim|realx|browser|wayland|wine SOURCES ... [LIBS ...] [TIMEOUT s])
 # LABEL unit and sim register each test case with CTest (a case that calls GTEST_SKIP is
 # reported as skipped; the Windows build registers each binary whole, since a Wine start costs
-# seconds); realx and browser register the binary as one test, since those start a display of
+# seconds); realx, browser and wayland register the binary as one test, since those start a display of
 # their own once per process, and link kelvora_whole_binary_main: a binary in which a
 # test skipped exits 77, reported as skipped (a failure when KELVORA_REQUIRE_ALL=1).
 # LABEL wine (Windows build only) is the same whole-binary test for real Win32 windows: it runs

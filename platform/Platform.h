@@ -14,6 +14,16 @@
 
 namespace kelvora {
 
+// A desktop that gives no window places (Wayland tells no client where other programs' windows
+// are, nor lets it raise them) lists one top-level window, the captured monitor, which stands
+// for the browser's frame: its rectangle is the monitor's at (0, 0), in the captured picture's
+// pixels; it is visible, of the normal type, in front and the window at every point on it; it
+// has no parent and no descendants. Its class is the browser's where the desktop tells the
+// window in front, else kBrowserScreenClass, which reading takes for a browser frame whose
+// browser is not known. Kelvora's own windows are not listed there: nothing tells when they
+// cover the page, and Activate does nothing.
+inline constexpr const char* kBrowserScreenClass = "Browser-screen";
+
 class WindowService {
  public:
   virtual ~WindowService() = default;
@@ -110,6 +120,10 @@ class ScreenService {
     const Point size = ScreenSize();
     return {Rect{0, 0, size.x, size.y}};
   }
+  // Why the screen cannot be read yet or any more, in a few words for the status line: the
+  // desktop asks the user to share it, or sharing was refused or has ended. Empty while it can
+  // be read, and always where the desktop asks for no grant.
+  virtual std::string AccessState() { return {}; }
   // Where this screen's (0, 0) lies in the desktop's own screen coordinates, the ones a
   // toolkit places its windows in: on Windows the virtual screen's top-left corner, negative
   // with a monitor left of or above the main one; (0, 0) where the two are one.

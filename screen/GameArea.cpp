@@ -73,6 +73,7 @@ bool IsBrowserFrame(WindowId window) {
   const std::string cls = ws->ClassName(window);
   const auto has = [&cls](const char* part) { return cls.find(part) != std::string::npos; };
   if (std::any_of(std::begin(kX11BrowserClasses), std::end(kX11BrowserClasses), has)) return true;
+  if (cls == kBrowserScreenClass) return true;
   if (std::any_of(std::begin(kWindowsBrowserClasses), std::end(kWindowsBrowserClasses), has)) {
     const std::string program = ws->ProgramName(window);
     return std::any_of(std::begin(kBrowserPrograms), std::end(kBrowserPrograms),

@@ -10,11 +10,14 @@
 # back to one pixel per page pixel where a zoom level does that exactly).
 # KELVORA_DEMO_WINDOWS=1 tells the same story with the Windows programs under Wine, the table's
 # own window in place of the browser (scripts/demo-windows.sh).
+# KELVORA_DEMO_WAYLAND=1 tells it on a headless GNOME Wayland desktop, Chromium and Kelvora
+# native there, the desktop's consent dialog answered by the demo (scripts/demo-wayland.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=x-session.sh
 source "$root/scripts/x-session.sh"
 if [ "${KELVORA_DEMO_WINDOWS:-}" = 1 ]; then exec "$root/scripts/demo-windows.sh"; fi
+if [ "${KELVORA_DEMO_WAYLAND:-}" = 1 ]; then exec "$root/scripts/demo-wayland.sh"; fi
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh" release
 bin="$root/build/release/bin"

@@ -8,11 +8,13 @@ packages=(
   libx11-dev libxext-dev libxtst-dev libx11-xcb-dev libxcb-shm0-dev
   libwxgtk3.2-dev libcanberra-dev libcurl4-openssl-dev libssl-dev libfreetype-dev
   libcpp-httplib-dev nlohmann-json3-dev
+  libpipewire-0.3-dev libglib2.0-dev
   liblcms2-dev colord-data
   fonts-dejavu-core fonts-liberation
   xvfb xauth openbox x11-utils xdotool imagemagick trayer
   chromium firefox-esr
   libwayland-dev libxkbcommon-dev sway grim dbus
+  mutter pipewire-bin wireplumber dbus-daemon xdg-desktop-portal xdg-desktop-portal-gnome
   dpkg-dev file lintian desktop-file-utils
 )
 missing=()

@@ -1,6 +1,7 @@
 #include "app/dialog/BaseTemplateApp.h"
 
 #include <wx/image.h>
+#include <wx/utils.h>
 
 #include <cstdio>
 #include <utility>
@@ -24,8 +25,15 @@ bool CBaseTemplateApp::OnInit() {
   platform.system = &*system_;
   SetPlatform(platform);
   wxInitAllImageHandlers();
+  // Where the desktop tells of no button held outside this program's windows, the toolkit's
+  // view of them over its own.
+  desktop_->UseToolkitButtons([](MouseButton button) {
+    const wxMouseState state = wxGetMouseState();
+    return button == MouseButton::Left ? state.LeftIsDown() : state.RightIsDown();
+  });
 
   dialog_ = new CBaseTemplateDlg();
+  dialog_->SetOwnWindowRules(desktop_->OwnWindow());
   SetTopWindow(dialog_);
   if (hooksFactory_) dialog_->SetControllerHooks(hooksFactory_(*dialog_));
   dialog_->OnInitDialog();
@@ -33,7 +41,7 @@ bool CBaseTemplateApp::OnInit() {
     std::fprintf(stderr, "kelvora: \"kelvora --stop\" cannot reach this Kelvora: %s\n",
                  why.c_str());
   dialog_->Show();
-  if (TheSettings().AlwaysOnTop) dialog_->Raise();
+  if (TheSettings().AlwaysOnTop && desktop_->OwnWindow().alwaysOnTop) dialog_->Raise();
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "app/dialog/BaseTemplateDlg.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include <wx/menu.h>
 
@@ -162,10 +163,15 @@ void CBaseTemplateDlg::PlaceControls() {
 void CBaseTemplateDlg::AdaptToDpi() {
   // The logical dpi is the text resolution of the window (on Windows its monitor's): a GDK scale
   // draws the whole window larger and needs no other sizes (the toolkit's screen context says
-  // 96 x that scale), large text does. At 96 dpi the window keeps the size it was made with.
+  // 96 x that scale), large text does. At 96 dpi the window keeps the size it was made with,
+  // fitted around the skin once it is shown where the toolkit learns its frame only then (a
+  // Wayland compositor's window, whose frame the toolkit draws itself).
   const double dpi = TextDpi(*this);
   const wxSize skin = SkinSize();
-  if (ComputeDpiLayout(dpi, dpi, skin.x, skin.y).adapted) ApplyDpi(dpi);
+  if (ComputeDpiLayout(dpi, dpi, skin.x, skin.y).adapted)
+    ApplyDpi(dpi);
+  else if (!ownWindow_.frameKnownBeforeShown)
+    KeepFittedToSkin();
   // Moved to a monitor of another scale (Windows tells a per-monitor aware window so with
   // WM_DPICHANGED), the window takes the sizes for that monitor's dpi. The toolkit first gives
   // it the place and size Windows suggests there (its old size scaled, on the new monitor); the
@@ -182,18 +188,21 @@ void CBaseTemplateDlg::ApplyDpi(double dpi) {
   const DpiLayout layout = ComputeDpiLayout(dpi, dpi, skin.x, skin.y);
   const Rect& r = layout.display;
   display_->SetSize(r.left, r.top, r.Width(), r.Height());
+  KeepFittedToSkin();
+  Refresh();
+}
+
+void CBaseTemplateDlg::KeepFittedToSkin() {
   fittedMenuHeight_ = -1;
   FitToSkin();
-  if (!fitsToSkin_) {
-    fitsToSkin_ = true;
-    // The menu bar has its real height (taller with large text) only once the window is shown:
-    // the window's height is fitted again when it changes.
-    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
-      event.Skip();
-      CallAfter([this] { FitToSkin(); });
-    });
-  }
-  Refresh();
+  if (fitsToSkin_) return;
+  fitsToSkin_ = true;
+  // The menu bar has its real height (taller with large text) only once the window is shown:
+  // the window's height is fitted again when it changes.
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+    event.Skip();
+    CallAfter([this] { FitToSkin(); });
+  });
 }
 
 void CBaseTemplateDlg::FitToSkin() {
@@ -241,8 +250,20 @@ void CBaseTemplateDlg::SetAutoPlayLook(bool on) {
 }
 
 void CBaseTemplateDlg::ApplyAlwaysOnTop(bool on) {
+  if (!ownWindow_.alwaysOnTop) {
+    NoteSkipped();
+    return;
+  }
   kelvora::ApplyAlwaysOnTop(*this, on);
   if (on && IsShown()) Raise();
+}
+
+void CBaseTemplateDlg::NoteSkipped() {
+  if (skipNoted_) return;
+  skipNoted_ = true;
+  std::fprintf(stderr,
+               "kelvora: this desktop keeps no window above the others and shows no tray icon: "
+               "AlwaysOnTop and MinimizeToTray are left out, the window minimises as usual\n");
 }
 
 CTrayIcon& CBaseTemplateDlg::Tray() {
@@ -257,6 +278,10 @@ CTrayIcon& CBaseTemplateDlg::Tray() {
 
 void CBaseTemplateDlg::HideToTray() {
   if (!TheSettings().MinimizeToTray || !IsShown()) return;
+  if (!ownWindow_.tray) {
+    NoteSkipped();
+    return;
+  }
   if (!Tray().Add()) return;  // no tray on this desktop: stay an ordinary minimised window
   Hide();
 }
@@ -297,7 +322,7 @@ void CBaseTemplateDlg::OnCloseWindow(wxCloseEvent& event) {
 void CBaseTemplateDlg::OnProgramOptions() {
   ShowProgramOptions(this);
   display_->SetAlwaysHint(TheSettings().AlwaysHint);
-  if (TheSettings().AlwaysOnTop && IsShown()) Raise();
+  if (TheSettings().AlwaysOnTop && ownWindow_.alwaysOnTop && IsShown()) Raise();
 }
 
 bool CBaseTemplateDlg::IsOverAutoPlayButton(Point screen) const {

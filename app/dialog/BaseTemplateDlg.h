@@ -12,6 +12,7 @@
 #include "app/dialog/ControllerHooks.h"
 #include "command/StopCommand.h"
 #include "platform/Types.h"
+#include "platform/native/NativeDesktop.h"
 #include "settings/WebAddresses.h"
 #include "ticker/strip/StatusBarTicker.h"
 #include "ui/SkinDialog.h"
@@ -36,6 +37,10 @@ class CBaseTemplateDlg : public CSkinDialog {
 
   // Set before OnInitDialog; replaced hooks take effect at the next command.
   void SetControllerHooks(ControllerHooks hooks) { hooks_ = std::move(hooks); }
+  // What the desktop lets this window do (set before OnInitDialog): where it keeps no window on
+  // top or shows no tray (Wayland), AlwaysOnTop and hiding to the tray are skipped with a line in
+  // the log, and the window minimises as usual.
+  void SetOwnWindowRules(NativeDesktop::OwnWindowRules rules) { ownWindow_ = rules; }
 
   // The start-up sequence: signature reset, random seed, settings, always-on-top, start-up
   // sound, "Games: 0", the controls' places, the high-dpi sizes, the news ticker (when a maker's
@@ -99,6 +104,9 @@ class CBaseTemplateDlg : public CSkinDialog {
   // Sets the window's size (menu bar included, frame excluded), keeping its top-left corner.
   void ResizeWindow(const wxSize& size);
   CTrayIcon& Tray();
+  void NoteSkipped();
+  // Fits the window around the skin now and again whenever its size changes.
+  void KeepFittedToSkin();
 
   // Owned for the whole run, made in this order and destroyed in reverse.
   std::unique_ptr<GameAccess> game_;  // the screen reader and the engine
@@ -113,6 +121,8 @@ class CBaseTemplateDlg : public CSkinDialog {
   ControllerHooks hooks_;
   WebAddresses web_ = DefaultWebAddresses();
   bool autoPlayLook_ = false;
+  NativeDesktop::OwnWindowRules ownWindow_;
+  bool skipNoted_ = false;  // the log says once what the desktop does not allow
   // Whether the window's size follows its menu bar (once sizes for a dpi were given), and the
   // menu bar's height it was last fitted for.
   bool fitsToSkin_ = false;

@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kelvora: %s\n", error.c_str());
     return 1;
   }
-  kelvora::PrepareToolkitForDesktop();
+  kelvora::PrepareToolkitForDesktop(*desktop);
   wxApp::SetInstance(new kelvora::CBaseTemplateApp(std::move(desktop)));
   return wxEntry(argc, argv);
 }

@@ -15,6 +15,7 @@ class Win32NativeDesktop final : public NativeDesktop {
       : desktop_(std::move(desktop)) {}
 
   Platform AsPlatform() override { return desktop_->AsPlatform(); }
+  const char* ToolkitDisplay() const override { return "win32"; }
 
  private:
   std::unique_ptr<Win32Desktop> desktop_;
@@ -34,7 +35,9 @@ std::unique_ptr<NativeDesktop> NativeDesktop::Open(std::string& error) {
   return std::make_unique<Win32NativeDesktop>(std::move(desktop));
 }
 
-std::unique_ptr<SystemService> MakeNativeSystem() { return std::make_unique<Win32System>(); }
+std::unique_ptr<SystemService> MakeNativeSystem() {
+  return std::make_unique<Win32System>();
+}
 
 void UseCallersConsole() {
   // Output the caller redirected (a file, a pipe) is used as it is; a stream with no handle,
@@ -47,6 +50,6 @@ void UseCallersConsole() {
   if (!err) _wfreopen_s(&stream, L"CONOUT$", L"w", stderr);
 }
 
-void PrepareToolkitForDesktop() {}
+void PrepareToolkitForDesktop(const NativeDesktop&) {}
 
 }  // namespace kelvora

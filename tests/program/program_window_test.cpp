@@ -580,29 +580,35 @@ TEST(ProgramCommandLine, VersionAndNoDisplay) {
   EXPECT_EQ(Shell(std::string(KELVORA_BIN) + " --version", &status), "kelvora 3.2\n");
   EXPECT_EQ(status, 0);
 
-  // Without a display the program says why in one line and ends with status 1; in a Wayland
-  // session it says what to do.
+  // Without a display the program says why in one line and ends with status 1. A Wayland
+  // session is reached through its desktop portal (here there is none: the session bus is
+  // unreachable), unless X11 is asked for.
   const std::string noX = "kelvora: no X display";
-  const std::string wayland =
-      "kelvora: needs an X11 display; this is a Wayland session without one: start it with "
-      "DISPLAY set (XWayland) or in an X11 session";
+  const std::string noPortal = "kelvora: cannot share the screen of this Wayland session (";
+  const std::string neither = "kelvora: needs an X11 display or a Wayland compositor";
   struct Case {
     const char* env;
     std::string starts;
     const char* named;
   };
-  const char* clean = "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_SESSION_TYPE";
+  const char* clean =
+      "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_SESSION_TYPE -u KELVORA_DESKTOP "
+      "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus";
   for (const Case& c : {
            Case{"", noX, "DISPLAY=\"\""},
            Case{"DISPLAY=:987", noX, "DISPLAY=\":987\""},
            Case{"DISPLAY=", noX, "DISPLAY=\"\""},
            Case{"XDG_SESSION_TYPE=x11", noX, "DISPLAY=\"\""},
-           Case{"WAYLAND_DISPLAY=wayland-0", wayland, ""},
-           Case{"XDG_SESSION_TYPE=wayland", wayland, ""},
-           Case{"DISPLAY= WAYLAND_DISPLAY=wayland-1 XDG_SESSION_TYPE=wayland", wayland, ""},
-           // An X display that is named but unreachable is a fault of the display, not of the
-           // session.
-           Case{"DISPLAY=:987 WAYLAND_DISPLAY=wayland-0", noX, "DISPLAY=\":987\""},
+           Case{"XDG_SESSION_TYPE=wayland", neither, "WAYLAND_DISPLAY"},
+           Case{"WAYLAND_DISPLAY=wayland-0", noPortal, "KELVORA_DESKTOP=x11"},
+           Case{"DISPLAY= WAYLAND_DISPLAY=wayland-1 XDG_SESSION_TYPE=wayland", noPortal,
+                "no session bus"},
+           Case{"DISPLAY=:987 WAYLAND_DISPLAY=wayland-0", noPortal, "XWayland"},
+           // X11 asked for in a Wayland session: an unreachable display is the display's fault.
+           Case{"KELVORA_DESKTOP=x11 DISPLAY=:987 WAYLAND_DISPLAY=wayland-0", noX,
+                "DISPLAY=\":987\""},
+           Case{"KELVORA_DESKTOP=wayland DISPLAY=:987", noPortal, "no session bus"},
+           Case{"KELVORA_DESKTOP=mir", "kelvora: KELVORA_DESKTOP=\"mir\"", "x11 nor wayland"},
        }) {
     SCOPED_TRACE(c.env);
     const std::string out =

@@ -109,9 +109,9 @@ std::vector<std::string> FirefoxArgs(const std::string& url, const std::string& 
   return {kFirefox, "--profile", profileDir, "--no-remote", "--new-instance", url};
 }
 
-std::vector<std::string> FirefoxEnv() {
-  return {"MOZ_CRASHREPORTER_DISABLE=1", "MOZ_ENABLE_WAYLAND=0", "GDK_BACKEND=x11",
-          "MOZ_DISABLE_AUTO_SAFE_MODE=1"};
+std::vector<std::string> FirefoxEnv(bool wayland) {
+  return {"MOZ_CRASHREPORTER_DISABLE=1", wayland ? "MOZ_ENABLE_WAYLAND=1" : "MOZ_ENABLE_WAYLAND=0",
+          wayland ? "GDK_BACKEND=wayland" : "GDK_BACKEND=x11", "MOZ_DISABLE_AUTO_SAFE_MODE=1"};
 }
 
 }  // namespace kelvora::testing

@@ -18,7 +18,8 @@ bool FirefoxAvailable();
 bool WriteFirefoxProfile(const std::string& profileDir, double deviceScale);
 // Its command line: that profile, no remote control of another instance, the page.
 std::vector<std::string> FirefoxArgs(const std::string& url, const std::string& profileDir);
-// The environment it runs in: no crash reporter, X11 only.
-std::vector<std::string> FirefoxEnv();
+// The environment it runs in: no crash reporter, X11 only, or Wayland only (a native Wayland
+// client of the desktop in WAYLAND_DISPLAY).
+std::vector<std::string> FirefoxEnv(bool wayland = false);
 
 }  // namespace kelvora::testing

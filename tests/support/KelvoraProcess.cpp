@@ -1,5 +1,6 @@
 #include "tests/support/KelvoraProcess.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -77,6 +78,19 @@ bool KelvoraProcess::Start(const XvfbServer& server, const KelvoraStart& how) {
              },
              how.timeout) &&
          window_ != 0;
+}
+
+bool KelvoraProcess::Launch(const std::vector<std::string>& env, const KelvoraStart& how) {
+  if (!ok_ || pid_ > 0) return false;
+  std::vector<std::string> all{"NO_AT_BRIDGE=1", "http_proxy=http://127.0.0.1:9",
+                               "https_proxy=http://127.0.0.1:9", "no_proxy=127.0.0.1,localhost"};
+  all.insert(all.end(), env.begin(), env.end());
+  all.insert(all.end(), how.env.begin(), how.env.end());
+  const int out =
+      ::open(said_.File("said.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  pid_ = SpawnProcess({binary_}, all, -1, out);
+  if (out >= 0) ::close(out);
+  return pid_ > 0 && Running();
 }
 
 std::optional<WindowBox> KelvoraProcess::Geometry() const {

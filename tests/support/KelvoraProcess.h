@@ -59,6 +59,11 @@ class KelvoraProcess {
   // Said(). Web proxies in its environment point at a loopback port where nothing listens
   // (loopback itself is reached directly), so that no default address leaves the machine.
   bool Start(const XvfbServer& server, const KelvoraStart& how = {});
+  // Starts it with env ("NAME=value"; a bare "NAME" removes it) added to its environment and
+  // the web proxies as Start sets them, without looking for its window: on a desktop where no
+  // client sees another's windows (Wayland) the test finds it on a screenshot. True once it
+  // runs.
+  bool Launch(const std::vector<std::string>& env, const KelvoraStart& how = {});
   // The main window found by Start (0 before).
   unsigned long Window() const { return window_; }
   // The main window's place now (from xwininfo; empty when it has gone).

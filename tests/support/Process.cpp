@@ -28,17 +28,20 @@ struct Command {
   std::vector<char*> envp;
 
   Command(const std::vector<std::string>& a, const std::vector<std::string>& extraEnv) : args(a) {
+    // "NAME=value" replaces NAME; a bare "NAME" removes it.
     auto overridden = [&](const char* entry) {
       for (const auto& e : extraEnv) {
         const auto eq = e.find('=');
-        if (eq != std::string::npos && std::strncmp(entry, e.c_str(), eq + 1) == 0) return true;
+        const std::size_t name = eq == std::string::npos ? e.size() : eq;
+        if (std::strncmp(entry, e.c_str(), name) == 0 && entry[name] == '=') return true;
       }
       return false;
     };
     for (char** e = environ; e && *e; ++e) {
       if (!overridden(*e)) env.emplace_back(*e);
     }
-    for (const auto& e : extraEnv) env.push_back(e);
+    for (const auto& e : extraEnv)
+      if (e.find('=') != std::string::npos) env.push_back(e);
     for (auto& s : args) argv.push_back(s.data());
     argv.push_back(nullptr);
     for (auto& s : env) envp.push_back(s.data());

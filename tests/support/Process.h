@@ -12,7 +12,7 @@
 namespace kelvora::testing {
 
 // Starts argv (searched on PATH) with this process's environment plus env ("NAME=value",
-// replacing entries of the same name). keepFd stays open in the child; its stdout and stderr
+// replacing entries of the same name; a bare "NAME" removes NAME). keepFd stays open in the child; its stdout and stderr
 // go to outputFd (inherited when -1). The pid, or -1.
 pid_t SpawnProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
                    int keepFd = -1, int outputFd = -1);

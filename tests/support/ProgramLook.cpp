@@ -45,6 +45,22 @@ int SkinTop(const DibImage& shot, int scale) {
   return -1;
 }
 
+std::optional<Point> FindSkin(const DibImage& screen) {
+  const DibImagePtr skin = LoadResourcePicture(kSkinBitmap);
+  if (!skin) return std::nullopt;
+  // Candidates by the caption row's first pixels, then the first rows' left part (a window
+  // drawn narrower than its skin is still found, so that a test can say so).
+  constexpr int kRows = 12, kColumns = 100;
+  for (int y = 0; y + kRows <= screen.Height(); ++y)
+    for (int x = 0; x + kColumns <= screen.Width(); ++x) {
+      bool same = true;
+      for (int i = 0; i < 8 && same; ++i) same = SamePixel(screen, x + i, y + 6, *skin, i, 6);
+      if (same && SkinMismatches(screen, {x, y}, 1, 0, kRows, {}, kColumns) == 0)
+        return Point{x, y};
+    }
+  return std::nullopt;
+}
+
 int SkinMismatches(const DibImage& shot, Point origin, int scale, int skinRow, int rows,
                    const std::vector<Rect>& leftOut, int columns) {
   const DibImagePtr skin = LoadResourcePicture(kSkinBitmap);

@@ -1,6 +1,7 @@
 #pragma once
 // The program's main window as the screen shows it: where a button lies on the skin and whether
 // one of the program's own pictures (a button look, the skin) shows at a place of a screenshot.
+#include <optional>
 #include <vector>
 
 #include "image/DibImage.h"
@@ -26,6 +27,10 @@ bool ShowsPicture(const DibImage& shot, int id, int x, int y, int scale = 1);
 // pixel): where its top-left corner is (the first row below the menu bar whose pixels are the
 // skin's first rows, each a scale x scale square, from column 0); -1 when it is not there.
 int SkinTop(const DibImage& shot, int scale = 1);
+// Where the main window's skin shows on a shot of the whole screen at the natural scale: the
+// top-left corner of its first rows (found nowhere else), for desktops that tell a test no
+// window's place (Wayland); nothing when it does not show.
+std::optional<Point> FindSkin(const DibImage& screen);
 // Pixels of the skin's first `rows` rows (from skin row skinRow) that the shot does not show
 // from origin at this scale, outside the rectangles left out (in skin pixels). Over `columns`
 // skin pixels: beyond the skin's width, its last column continued.
