@@ -11,7 +11,7 @@ namespace {
 
 class WaylandNativeDesktop final : public NativeDesktop {
  public:
-  explicit WaylandNativeDesktop(std::unique_ptr<PortalBackend> backend)
+  explicit WaylandNativeDesktop(std::unique_ptr<WaylandBackend> backend)
       : desktop_(std::move(backend)) {}
 
   Platform AsPlatform() override {
@@ -35,10 +35,17 @@ class WaylandNativeDesktop final : public NativeDesktop {
 }  // namespace
 
 std::unique_ptr<NativeDesktop> OpenWaylandDesktop(std::string& error) {
+  // A compositor of the wlroots kind is driven through its own protocols: it has no remote
+  // desktop portal, and nothing to ask the user. Any other is asked through the portal.
+  std::string compositor;
+  if (auto wlr = OpenWlrDesktopBackend(compositor)) {
+    std::fprintf(stderr, "kelvora: the screen and input through the compositor's own protocols\n");
+    return std::make_unique<WaylandNativeDesktop>(std::move(wlr));
+  }
   std::string why;
   auto backend = PortalBackend::Open(why);
   if (!backend) {
-    error = "cannot share the screen of this Wayland session (" + why +
+    error = "cannot share the screen of this Wayland session (" + why + "; " + compositor +
             "): start it with KELVORA_DESKTOP=x11 to use XWayland instead";
     return nullptr;
   }
