@@ -26,6 +26,10 @@ struct ColourMatch {
 // in the order of anchors, then reading order.
 std::optional<ColourMatch> FindAnchorAnyColours(const DibImage& capture, const Rect& area,
                                                 std::span<const AnchorTemplate> anchors);
+// The same, the whole pattern compared at every place (FindAnchorAnyColours first tests a few
+// of its pixels, sixteen places at a time): what the fast search is tested against.
+std::optional<ColourMatch> FindAnchorAnyColoursPlain(const DibImage& capture, const Rect& area,
+                                                     std::span<const AnchorTemplate> anchors);
 
 // The map that fits pairs best, of the screen curves a monitor may have, when it takes every
 // pair within tolerance; nothing otherwise.

@@ -200,6 +200,46 @@ TEST(AnchorAnyColours, FindsThePatternNotTheColours) {
   EXPECT_FALSE(FindAnchorAnyColours(*page, {200, 200, 100, 100}, kScaleAnchors));
 }
 
+// The search's probes, sixteen places at a time, rule out only places the whole pattern does
+// not hold at: on pictures where many places pass them (a page's few flat colours in blocks, as
+// a scaled page draws them; the anchor on each monitor at every column of a 16-place block, so
+// that it falls in the wide steps and the row's last places) the fast search answers as the
+// plain one, which compares the whole pattern everywhere.
+TEST(AnchorAnyColours, ProbesRuleOutOnlyWhatThePatternDoes) {
+  const DibImagePtr anchor = LoadTemplateBitmap(157);
+  ASSERT_TRUE(anchor);
+  const std::uint32_t palette[] = {Rgb(90, 140, 200), Rgb(93, 141, 198), Rgb(240, 240, 238),
+                                   Rgb(20, 60, 20), Rgb(200, 120, 40)};
+  std::uint32_t seed = 11;
+  for (const MonitorProfile profile : testing::kMonitorProfiles)
+    for (std::int32_t at = 0; at < 18; at += 3) {
+      DibImagePtr page = MakePicture(97 + at, 60);
+      for (std::int32_t y = 0; y < page->Height(); ++y)
+        for (std::int32_t x = 0; x < page->Width(); ++x) {
+          if (x % 3 == 0 && y % 3 == 0) seed = seed * 1103515245 + 12345;
+          page->WritePixel(x, y, palette[(seed >> 16) % std::size(palette)]);
+        }
+      const std::int32_t left = 40 + at;
+      for (std::int32_t y = 0; y < anchor->Height(); ++y)
+        std::copy_n(anchor->TopRow(y), 3 * anchor->Width(), page->TopRow(y + 20) + 3 * left);
+      const DibImagePtr shown = OnMonitor(*page, profile);
+      ASSERT_TRUE(shown);
+      for (const Rect area : {Rect{0, 0, shown->Width() - 1, shown->Height() - 1},
+                              Rect{left - at, 15, left + anchor->Width() - 1, 50},
+                              Rect{left + 1, 0, shown->Width() - 1, shown->Height() - 1}}) {
+        const std::optional<ColourMatch> fast = FindAnchorAnyColours(*shown, area, kScaleAnchors);
+        const std::optional<ColourMatch> plain =
+            FindAnchorAnyColoursPlain(*shown, area, kScaleAnchors);
+        SCOPED_TRACE(std::string(testing::Name(profile)) + " at " + std::to_string(left) +
+                     ", area from " + std::to_string(area.left));
+        ASSERT_EQ(fast.has_value(), plain.has_value());
+        if (!fast) continue;
+        EXPECT_EQ(fast->match, plain->match);
+        EXPECT_EQ(fast->pairs.size(), plain->pairs.size());
+      }
+    }
+}
+
 // These profiles are matrix-shaper ones: a browser's perceptual intent sends the same colours
 // as the relative colorimetric one the cases use.
 TEST(MonitorProfiles, PerceptualIsRelativeColorimetricHere) {
