@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
 #include "screen/Capture.h"
@@ -138,6 +139,44 @@ std::optional<std::vector<ColourPair>> PatternAt(const DibImage& capture, const 
 }
 
 }  // namespace
+
+std::uint64_t AreaFingerprint(const DibImage& capture, const Rect& area) {
+  if (capture.Empty() || capture.BitsPerPixel() != 24) return 0;
+  const std::int32_t ax1 = std::max(area.left, 0), ay1 = std::max(area.top, 0);
+  const std::int32_t ax2 = std::min(area.right, capture.Width() - 1);
+  const std::int32_t ay2 = std::min(area.bottom, capture.Height() - 1);
+  if (ax2 < ax1 || ay2 < ay1) return 0;
+  // Four independent lanes of 64-bit words (a multiply and a rotation each), so that the
+  // multiplications overlap; a row's last bytes as one more word, then the lanes mixed.
+  constexpr std::uint64_t kPrime1 = 0x9E3779B185EBCA87ull, kPrime2 = 0xC2B2AE3D27D4EB4Full;
+  const auto round = [](std::uint64_t lane, std::uint64_t word) {
+    lane += word * kPrime2;
+    return ((lane << 31) | (lane >> 33)) * kPrime1;
+  };
+  const auto word = [](const std::uint8_t* at) {
+    std::uint64_t w;
+    std::memcpy(&w, at, sizeof w);
+    return w;
+  };
+  std::uint64_t lane[4] = {kPrime1, kPrime2, ~kPrime1, ~kPrime2};
+  const std::size_t bytes = static_cast<std::size_t>(ax2 - ax1 + 1) * 3;
+  for (std::int32_t y = ay1; y <= ay2; ++y) {
+    const std::uint8_t* row = capture.TopRow(y) + 3 * ax1;
+    std::size_t i = 0;
+    for (; i + 32 <= bytes; i += 32)
+      for (int k = 0; k < 4; ++k) lane[k] = round(lane[k], word(row + i + 8 * k));
+    std::uint64_t last = 0;
+    for (std::size_t k = 0; i < bytes; ++i, ++k) {
+      last = round(last, row[i] + (k << 8));
+    }
+    lane[0] = round(lane[0], last ^ static_cast<std::uint64_t>(y));
+  }
+  std::uint64_t h = bytes * kPrime1 + static_cast<std::uint64_t>(ay2 - ay1);
+  for (const std::uint64_t l : lane) h = round(h ^ l, l);
+  h ^= h >> 29;
+  h *= kPrime2;
+  return h ^ (h >> 32);
+}
 
 std::optional<ColourMap> FitScreenColours(std::span<const ColourPair> pairs,
                                           std::int32_t tolerance) {

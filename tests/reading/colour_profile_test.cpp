@@ -118,6 +118,50 @@ TEST(ColourProfileCourse, AnchorsFoundOnTheWayTeachTheMap) {
   }
 }
 
+// A part searched in vain is searched again only when its pixels change: a page that appears
+// in the window where another one was swept in vain (the player switched tabs) is found within
+// a sweep, wherever it lies.
+TEST(ColourProfileCourse, APageAppearingWhereNoneWasIsFoundWithinASweep) {
+  const std::uint32_t seed = testing::SeedShowing(TableScreen::Lobby).first;
+  ASSERT_NE(seed, 0u);
+  const DibImagePtr page = testing::RenderTableScreen(seed);
+  const DibImagePtr shown = OnMonitor(*page, MonitorProfile::WideGamutRgb);
+  ASSERT_TRUE(shown);
+  struct Case {
+    const char* name;
+    std::int32_t left, top;  // where the page lies in the window
+  };
+  for (const Case c : {Case{"top left", 0, 0}, Case{"bottom right", 560, 400}}) {
+    SCOPED_TRACE(c.name);
+    SimDesktop desk(1920, 1080);
+    ScopedPlatform scoped(desk.AsPlatform());
+    ResetScreenState();
+    TheCaptureState() = CaptureState{};
+    const std::int32_t w = shown->Width() + 560, h = shown->Height() + 400;
+    SimWindow window;
+    window.title = "Marivo";
+    window.className = "marivo-table";
+    window.rect = {0, 0, w, h};
+    window.picture = MakePicture(w, h);
+    const WindowId id = desk.AddWindow(std::move(window));
+    desk.SetForeground(id);
+    // The other page: flat.
+    DibImage& picture = *desk.Find(id)->picture;
+    for (std::int32_t y = 0; y < h; ++y)
+      for (std::int32_t x = 0; x < w; ++x) picture.WritePixel(x, y, Rgb(238, 238, 240));
+    GameScreen screen;
+    for (int i = 0; i < 13; ++i) EXPECT_FALSE(screen.FindGameArea());
+    for (std::int32_t y = 0; y < shown->Height(); ++y)
+      std::copy_n(shown->TopRow(y), 3 * shown->Width(), picture.TopRow(y + c.top) + 3 * c.left);
+    int looks = 0;
+    while (looks < 6 && !screen.FindGameArea()) ++looks;
+    EXPECT_LT(looks, 6) << "not found in a sweep";
+    EXPECT_TRUE(TheScreenState().colours.Active());
+    ResetScreenState();
+    TheCaptureState() = CaptureState{};
+  }
+}
+
 // The template colours of every bitmap, the pairs a monitor shows them as.
 std::vector<ColourPair> TemplatePairs(MonitorProfile profile) {
   std::vector<std::uint32_t> colours;
