@@ -118,24 +118,24 @@ const ColourTemplate& TemplateOf(int id) {
   return cache.emplace(id, std::move(t)).first->second;
 }
 
-// The pairs the template's colours make at (x, y) of capture (its top-left corner there), when
-// the pixels there show its pattern of colours.
-std::optional<std::vector<ColourPair>> PatternAt(const DibImage& capture, const ColourTemplate& t,
-                                                 std::int32_t x, std::int32_t y) {
-  std::vector<ColourPair> pairs;
-  pairs.reserve(t.colours.size());
+// Whether the pixels at (x, y) of capture (the template's top-left corner there) show the
+// template's pattern of colours; pairs: the pairs its colours make there (a buffer kept across
+// places, so that a place ruled out costs no allocation).
+bool PatternAt(const DibImage& capture, const ColourTemplate& t, std::int32_t x, std::int32_t y,
+               std::vector<ColourPair>& pairs) {
+  pairs.clear();
   for (std::size_t k = 0; k < t.colours.size(); ++k) {
     const std::vector<Point>& points = t.pixels[k];
     const std::uint32_t shown = PixelAt(capture, x + points[0].x, y + points[0].y);
     for (const Point p : points)
-      if (Distance(PixelAt(capture, x + p.x, y + p.y), shown) > kSameSpread) return std::nullopt;
+      if (Distance(PixelAt(capture, x + p.x, y + p.y), shown) > kSameSpread) return false;
     for (const ColourPair& before : pairs)
       if (Distance(before.page, t.colours[k]) >= kApartTemplate &&
           Distance(before.screen, shown) < kApartShown)
-        return std::nullopt;
+        return false;
     pairs.push_back({t.colours[k], shown});
   }
-  return pairs;
+  return true;
 }
 
 }  // namespace
@@ -208,6 +208,7 @@ std::optional<Point> FirstPlace(const DibImage& capture, const ColourTemplate& t
   // The rows under each probe's two pixels, from candidate ax1's.
   const std::uint8_t* rowA[kMaxProbes];
   const std::uint8_t* rowB[kMaxProbes];
+  std::size_t first = 0;  // the probe a block is tested on first
   for (std::int32_t y = ay1; y + t.height - 1 <= ay2; ++y) {
     for (std::size_t i = 0; i < n; ++i) {
       const Probe& p = t.probes[i];
@@ -238,7 +239,10 @@ std::optional<Point> FirstPlace(const DibImage& capture, const ColourTemplate& t
       for (; x + 15 <= lastX; x += 16) {
         const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(x - ax1) * 3;
         std::uint64_t pass = kPixelStarts;
-        for (std::size_t i = 0; i < n && pass; ++i) {
+        // From the probe that ruled out the last block: a flat part of the page fails the
+        // probes of colours apart, noise those of one colour (any order gives the same places).
+        for (std::size_t j = 0; j < n && pass; ++j) {
+          const std::size_t i = j == 0 ? first : j <= first ? j - 1 : j;
           const std::uint8_t* a = rowA[i] + at;
           const std::uint8_t* b = rowB[i] + at;
           const __m128i limit = t.probes[i].alike ? same : near;
@@ -246,6 +250,7 @@ std::optional<Point> FirstPlace(const DibImage& capture, const ColourTemplate& t
                                   (within(a + 32, b + 32, limit) << 32);
           const std::uint64_t all = m & (m >> 1) & (m >> 2);
           pass &= t.probes[i].alike ? all : ~all;
+          if (!pass) first = i;
         }
         while (pass) {
           const std::int32_t k = __builtin_ctzll(pass) / 3;
@@ -280,14 +285,15 @@ std::optional<ColourMatch> Search(const DibImage& capture, const Rect& area,
     const ColourTemplate& t = TemplateOf(a.id);
     if (!t.usable) continue;
     std::optional<ColourMatch> match;
+    std::vector<ColourPair> pairs;
+    pairs.reserve(t.colours.size());
     const auto holds = [&](std::int32_t x, std::int32_t y) {
-      std::optional<std::vector<ColourPair>> pairs = PatternAt(capture, t, x, y);
-      if (!pairs) return false;
+      if (!PatternAt(capture, t, x, y, pairs)) return false;
       // The anchor's tolerance allows its pixels that much from their own colours; half of
       // it is left to what the map adds elsewhere.
-      std::optional<ColourMap> map = FitScreenColours(*pairs, a.tolerance / 2);
+      std::optional<ColourMap> map = FitScreenColours(pairs, a.tolerance / 2);
       if (!map) return false;
-      match = ColourMatch{{x + t.width / 2, y + t.height / 2}, std::move(*pairs), std::move(*map)};
+      match = ColourMatch{{x + t.width / 2, y + t.height / 2}, pairs, std::move(*map)};
       return true;
     };
     if (FirstPlace(capture, t, ax1, ay1, ax2, ay2, probing, holds)) return match;
