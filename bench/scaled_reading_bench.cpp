@@ -65,6 +65,9 @@ void ScaledSearchPhase(benchmark::State& state, double scale, bool smoothed, boo
     for (int i = 0; i < kPhases; ++i) {
       TheScreenState().areaLocked = false;  // each phase searched as by an unlocked tick
       if (!again) TheScreenState().lastPage = {};
+      // Each part searched as if its pixels had changed since the last sweep: the colour
+      // pattern search skips a part that shows what it searched in vain before.
+      TheScreenState().colourMisses.clear();
       if (!screen.FindGameArea()) continue;
       ++found;
       otherScale = otherScale || TheCaptureState().page.scale != scale;
@@ -204,24 +207,44 @@ DibImagePtr NoGamePicture(NoGame kind) {
   return p;
 }
 
-// Each iteration searches the six phases in turn, as six unlocked ticks do. With scaled_only,
-// only the scaled search of those ticks, on the same capture and areas.
-void NoGameSearchPhase(benchmark::State& state, NoGame kind, bool scaledOnly) {
+// Each iteration searches the six phases in turn, as six unlocked ticks do: Whole on the same
+// picture every time, Changing with two pixels of every row changed before each phase (a page
+// that moves: no part shows what was searched before), ScaledOnly the scaled search alone of
+// those ticks, on the same capture and areas.
+enum class Run { Whole, Changing, ScaledOnly };
+
+void NoGameSearchPhase(benchmark::State& state, NoGame kind, Run run) {
+  const bool scaledOnly = run == Run::ScaledOnly;
   SimDesktop desk(1920, 1080);
   SimWindow w;
   w.title = "Other";
   w.className = "other";
   w.rect = {0, 0, 1920, 1080};
   w.picture = NoGamePicture(kind);
-  desk.SetForeground(desk.AddWindow(std::move(w)));
+  const WindowId id = desk.AddWindow(std::move(w));
+  desk.SetForeground(id);
   ScopedPlatform scoped(desk.AsPlatform());
   ResetScreenState();
   SeekScaledPages(true);
   GameScreen screen;
   bool found = false;
   if (!scaledOnly) {
+    DibImage* picture = desk.Find(id)->picture.get();
+    std::uint32_t changes = 0;
     for (auto _ : state)
-      for (int i = 0; i < kPhases; ++i) found = screen.FindGameArea() || found;
+      for (int i = 0; i < kPhases; ++i) {
+        // The first pixel and the middle one of every row, inside every part of the sweep,
+        // take the phase's count: no part shows the same pixels twice.
+        if (run == Run::Changing) {
+          ++changes;
+          for (std::int32_t y = 0; y < picture->Height(); ++y)
+            for (std::uint8_t* p : {picture->TopRow(y), picture->TopRow(y) + 3 * (1920 / 2)}) {
+              p[0] = static_cast<std::uint8_t>(changes);
+              p[1] = static_cast<std::uint8_t>(changes >> 8);
+            }
+        }
+        found = screen.FindGameArea() || found;
+      }
   } else {
     screen.FindGameArea();  // the window's capture
     const DibImage* capture = TheCaptureState().windowCapture.get();
@@ -250,11 +273,11 @@ const bool registeredNoGame = [] {
   };
   for (const Case& c : {Case{"noise", NoGame::Noise}, Case{"blank", NoGame::Blank},
                         Case{"empty_page", NoGame::EmptyPage}})
-    for (const bool scaledOnly : {false, true})
-      benchmark::RegisterBenchmark(
-          (std::string("BM_NoGameSearchPhase/") + c.name + (scaledOnly ? "/scaled_only" : "/whole"))
-              .c_str(),
-          NoGameSearchPhase, c.kind, scaledOnly)
+    for (const auto& [run, name] :
+         {std::pair{Run::Whole, "/whole"}, std::pair{Run::Changing, "/changing"},
+          std::pair{Run::ScaledOnly, "/scaled_only"}})
+      benchmark::RegisterBenchmark((std::string("BM_NoGameSearchPhase/") + c.name + name).c_str(),
+                                   NoGameSearchPhase, c.kind, run)
           ->Unit(benchmark::kMillisecond);
   return true;
 }();

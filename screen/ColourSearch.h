@@ -2,6 +2,7 @@
 // Finding the game on a colour-managed screen, whose colours are not the templates' (see
 // ColourMap.h): an anchor template found by the pattern of its colours, not their values, and
 // the map from the screen's colours back to the page's learned from it.
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
@@ -26,6 +27,14 @@ struct ColourMatch {
 // in the order of anchors, then reading order.
 std::optional<ColourMatch> FindAnchorAnyColours(const DibImage& capture, const Rect& area,
                                                 std::span<const AnchorTemplate> anchors);
+// The same, the whole pattern compared at every place (FindAnchorAnyColours first tests a few
+// of its pixels, sixteen places at a time): what the fast search is tested against.
+std::optional<ColourMatch> FindAnchorAnyColoursPlain(const DibImage& capture, const Rect& area,
+                                                     std::span<const AnchorTemplate> anchors);
+
+// A fingerprint of area's pixels (capture coordinates, both corners included, clipped to the
+// capture): areas whose pixels differ have different ones but for a chance in 2^64.
+std::uint64_t AreaFingerprint(const DibImage& capture, const Rect& area);
 
 // The map that fits pairs best, of the screen curves a monitor may have, when it takes every
 // pair within tolerance; nothing otherwise.

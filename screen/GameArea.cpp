@@ -28,6 +28,9 @@ constexpr std::uint32_t kBlack = Rgb(0, 0, 0);
 constexpr std::uint32_t kOrange = Rgb(255, 150, 0);
 // The largest error a map learned from the colours of several anchors may leave on them.
 constexpr std::int32_t kPooledColourError = 20;
+// The parts searched in vain by the colours' pattern kept with their pixels' fingerprints: a
+// sweep's, and the area of the last anchor.
+constexpr std::size_t kColourMissesKept = kSweepPhases + 1;
 // An anchor whose colours show this close to its own is on an sRGB screen.
 constexpr std::int32_t kSrgbScreenError = 2;
 
@@ -276,7 +279,18 @@ bool GameScreen::LearnScreenColours(const Rect& area, bool found,
   // The screen's own colours of the whole window, as the unlocked search captured them.
   const DibImage* screen = cap.colours.Active() ? cap.screenCapture.get() : cap.windowCapture.get();
   if (!screen) return found;
+  // A part searched in vain before that shows the same pixels holds no anchor now either.
+  auto& misses = st.colourMisses;
+  const std::uint64_t print = found ? 0 : AreaFingerprint(*screen, area);
+  const auto miss = std::find_if(misses.begin(), misses.end(),
+                                 [&area](const auto& m) { return m.first == area; });
+  if (!found && miss != misses.end() && miss->second == print) return found;
   std::optional<ColourMatch> m = FindAnchorAnyColours(*screen, area, kScaleAnchors);
+  if (!m && !found) {
+    if (miss != misses.end()) misses.erase(miss);
+    if (misses.size() >= kColourMissesKept) misses.erase(misses.begin());
+    misses.emplace_back(area, print);
+  }
   // An anchor shown in its own colours, a level or two apart at most: the screen is sRGB's.
   if (!m || (found && ColourMap().WorstError(m->pairs) <= kSrgbScreenError)) return found;
   // With the colours of the anchors found before, unless this screen's do not agree with them

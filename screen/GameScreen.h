@@ -9,6 +9,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "image/DibImage.h"
@@ -40,6 +41,11 @@ struct ScreenState {
   // screen's), and the pairs of colours it was learned from: the anchors' found so far.
   ColourMap colours;
   std::vector<ColourPair> colourPairs;
+  // The parts of the window (window coordinates) where that search by the colours' pattern
+  // found no anchor, with the fingerprint of the pixels it searched: a part showing the same
+  // pixels again is not searched again (a page without the game costs nothing more until it
+  // changes). A handful, the last searched at the back.
+  std::vector<std::pair<Rect, std::uint64_t>> colourMisses;
   // Window discovery: the window confirmed by a located game area.
   WindowId lockedGameWindow = kNoWindow;
 

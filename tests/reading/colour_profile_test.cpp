@@ -118,6 +118,50 @@ TEST(ColourProfileCourse, AnchorsFoundOnTheWayTeachTheMap) {
   }
 }
 
+// A part searched in vain is searched again only when its pixels change: a page that appears
+// in the window where another one was swept in vain (the player switched tabs) is found within
+// a sweep, wherever it lies.
+TEST(ColourProfileCourse, APageAppearingWhereNoneWasIsFoundWithinASweep) {
+  const std::uint32_t seed = testing::SeedShowing(TableScreen::Lobby).first;
+  ASSERT_NE(seed, 0u);
+  const DibImagePtr page = testing::RenderTableScreen(seed);
+  const DibImagePtr shown = OnMonitor(*page, MonitorProfile::WideGamutRgb);
+  ASSERT_TRUE(shown);
+  struct Case {
+    const char* name;
+    std::int32_t left, top;  // where the page lies in the window
+  };
+  for (const Case c : {Case{"top left", 0, 0}, Case{"bottom right", 560, 400}}) {
+    SCOPED_TRACE(c.name);
+    SimDesktop desk(1920, 1080);
+    ScopedPlatform scoped(desk.AsPlatform());
+    ResetScreenState();
+    TheCaptureState() = CaptureState{};
+    const std::int32_t w = shown->Width() + 560, h = shown->Height() + 400;
+    SimWindow window;
+    window.title = "Marivo";
+    window.className = "marivo-table";
+    window.rect = {0, 0, w, h};
+    window.picture = MakePicture(w, h);
+    const WindowId id = desk.AddWindow(std::move(window));
+    desk.SetForeground(id);
+    // The other page: flat.
+    DibImage& picture = *desk.Find(id)->picture;
+    for (std::int32_t y = 0; y < h; ++y)
+      for (std::int32_t x = 0; x < w; ++x) picture.WritePixel(x, y, Rgb(238, 238, 240));
+    GameScreen screen;
+    for (int i = 0; i < 13; ++i) EXPECT_FALSE(screen.FindGameArea());
+    for (std::int32_t y = 0; y < shown->Height(); ++y)
+      std::copy_n(shown->TopRow(y), 3 * shown->Width(), picture.TopRow(y + c.top) + 3 * c.left);
+    int looks = 0;
+    while (looks < 6 && !screen.FindGameArea()) ++looks;
+    EXPECT_LT(looks, 6) << "not found in a sweep";
+    EXPECT_TRUE(TheScreenState().colours.Active());
+    ResetScreenState();
+    TheCaptureState() = CaptureState{};
+  }
+}
+
 // The template colours of every bitmap, the pairs a monitor shows them as.
 std::vector<ColourPair> TemplatePairs(MonitorProfile profile) {
   std::vector<std::uint32_t> colours;
@@ -198,6 +242,46 @@ TEST(AnchorAnyColours, FindsThePatternNotTheColours) {
   EXPECT_FALSE(FindAnchorAnyColours(*flat, all, kScaleAnchors));
   EXPECT_FALSE(FindAnchorAnyColours(*noise, all, kScaleAnchors));
   EXPECT_FALSE(FindAnchorAnyColours(*page, {200, 200, 100, 100}, kScaleAnchors));
+}
+
+// The search's probes, sixteen places at a time, rule out only places the whole pattern does
+// not hold at: on pictures where many places pass them (a page's few flat colours in blocks, as
+// a scaled page draws them; the anchor on each monitor at every column of a 16-place block, so
+// that it falls in the wide steps and the row's last places) the fast search answers as the
+// plain one, which compares the whole pattern everywhere.
+TEST(AnchorAnyColours, ProbesRuleOutOnlyWhatThePatternDoes) {
+  const DibImagePtr anchor = LoadTemplateBitmap(157);
+  ASSERT_TRUE(anchor);
+  const std::uint32_t palette[] = {Rgb(90, 140, 200), Rgb(93, 141, 198), Rgb(240, 240, 238),
+                                   Rgb(20, 60, 20), Rgb(200, 120, 40)};
+  std::uint32_t seed = 11;
+  for (const MonitorProfile profile : testing::kMonitorProfiles)
+    for (std::int32_t at = 0; at < 18; at += 3) {
+      DibImagePtr page = MakePicture(97 + at, 60);
+      for (std::int32_t y = 0; y < page->Height(); ++y)
+        for (std::int32_t x = 0; x < page->Width(); ++x) {
+          if (x % 3 == 0 && y % 3 == 0) seed = seed * 1103515245 + 12345;
+          page->WritePixel(x, y, palette[(seed >> 16) % std::size(palette)]);
+        }
+      const std::int32_t left = 40 + at;
+      for (std::int32_t y = 0; y < anchor->Height(); ++y)
+        std::copy_n(anchor->TopRow(y), 3 * anchor->Width(), page->TopRow(y + 20) + 3 * left);
+      const DibImagePtr shown = OnMonitor(*page, profile);
+      ASSERT_TRUE(shown);
+      for (const Rect area : {Rect{0, 0, shown->Width() - 1, shown->Height() - 1},
+                              Rect{left - at, 15, left + anchor->Width() - 1, 50},
+                              Rect{left + 1, 0, shown->Width() - 1, shown->Height() - 1}}) {
+        const std::optional<ColourMatch> fast = FindAnchorAnyColours(*shown, area, kScaleAnchors);
+        const std::optional<ColourMatch> plain =
+            FindAnchorAnyColoursPlain(*shown, area, kScaleAnchors);
+        SCOPED_TRACE(std::string(testing::Name(profile)) + " at " + std::to_string(left) +
+                     ", area from " + std::to_string(area.left));
+        ASSERT_EQ(fast.has_value(), plain.has_value());
+        if (!fast) continue;
+        EXPECT_EQ(fast->match, plain->match);
+        EXPECT_EQ(fast->pairs.size(), plain->pairs.size());
+      }
+    }
 }
 
 // These profiles are matrix-shaper ones: a browser's perceptual intent sends the same colours
