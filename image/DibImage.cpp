@@ -293,4 +293,21 @@ void ClearPicture(DibImage& picture) {
       static_cast<std::size_t>(picture.BytesPerRow()) * static_cast<std::size_t>(picture.Height()));
 }
 
+bool SamePixels(const DibImage& a, const DibImage& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height() || a.BitsPerPixel() != b.BitsPerPixel() ||
+      a.PaletteSize() != b.PaletteSize())
+    return false;
+  if (a.Empty()) return true;
+  if (a.PaletteSize() > 0 &&
+      std::memcmp(a.Palette(), b.Palette(), a.PaletteSize() * sizeof(DibQuad)) != 0)
+    return false;
+  const std::size_t bytes =
+      (static_cast<std::size_t>(a.Width()) * static_cast<std::size_t>(a.BitsPerPixel()) + 7) / 8;
+  for (std::int32_t row = 0; row < a.Height(); ++row) {
+    const std::uint8_t *ra = a.PixelRow(row), *rb = b.PixelRow(row);
+    if (!ra || !rb || std::memcmp(ra, rb, bytes) != 0) return false;
+  }
+  return true;
+}
+
 }  // namespace kelvora

@@ -115,5 +115,8 @@ DibImagePtr MakePicture(std::int32_t width, std::int32_t height);
 bool FitPicture(DibImagePtr& slot, std::int32_t width, std::int32_t height);
 // Sets every pixel of a picture to zero (black, or palette entry 0).
 void ClearPicture(DibImage& picture);
+// Whether two pictures show the same: the same size, depth, palette and pixels (the padding at
+// the end of a row does not count). Two empty pictures are the same.
+bool SamePixels(const DibImage& a, const DibImage& b);
 
 }  // namespace kelvora

@@ -5,7 +5,7 @@ packages=(
   cmake ninja-build g++ pkg-config ccache
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev libopencv-core-dev libopencv-imgproc-dev
-  libx11-dev libxext-dev libxtst-dev libx11-xcb-dev libxcb-shm0-dev
+  libx11-dev libxext-dev libxtst-dev libx11-xcb-dev libxcb-shm0-dev libxdamage-dev
   libwxgtk3.2-dev libcanberra-dev libcurl4-openssl-dev libssl-dev libfreetype-dev
   libcpp-httplib-dev nlohmann-json3-dev
   libpipewire-0.3-dev libglib2.0-dev

@@ -68,9 +68,9 @@ bool DisplayModel::Visible(int element) const {
   return element < static_cast<int>(signature_.size()) && signature_[element] == 'X';
 }
 
-DisplayPaint DisplayModel::Paint(bool alwaysHint) {
+DisplayPaint DisplayModel::NextPaint(bool alwaysHint) const {
   DisplayPaint paint;
-  if (signature_.empty()) return paint;  // background only; the blink does not move on
+  if (signature_.empty()) return paint;  // background only
   for (int i = 0; i <= 5 && paint.element < 0; ++i)
     if (Visible(i)) paint.element = i;
   for (int i = 5; i <= 14 && paint.element < 0; ++i)
@@ -80,16 +80,48 @@ DisplayPaint DisplayModel::Paint(bool alwaysHint) {
     paint.pickWidth = PickDrawWidth();
     paint.pickHeight = PickDrawHeight();
   }
-  if (marker_.x > -1 && marker_.y > -1) {
-    if (!blink_ || !alwaysHint) {
-      paint.marker = true;
-      paint.markerCentre = marker_;
-    }
-    if (paintCount_ > 5 || !alwaysHint) marker_ = kNoMarker;
+  if (marker_.x > -1 && marker_.y > -1 && (!blink_ || !alwaysHint)) {
+    paint.marker = true;
+    paint.markerCentre = marker_;
   }
+  return paint;
+}
+
+bool DisplayModel::MarkerPending() const {
+  return !signature_.empty() && marker_.x > -1 && marker_.y > -1;
+}
+
+DisplayPaint DisplayModel::Paint(bool alwaysHint) {
+  const DisplayPaint paint = NextPaint(alwaysHint);
+  if (signature_.empty()) return paint;  // the blink does not move on
+  if (MarkerPending() && (paintCount_ > 5 || !alwaysHint)) marker_ = kNoMarker;
   ++paintCount_;
   blink_ = !blink_;
   return paint;
+}
+
+Rect MarkerBox(Point centre) {
+  const std::int32_t left = centre.x - kMarkerHalf, top = centre.y - kMarkerHalf;
+  return {left, top, left + kMarkerSide, top + kMarkerSide};
+}
+
+Rect ChangedArea(const DisplayPaint& shown, const DisplayPaint& next, int width, int height) {
+  if (shown == next) return {};
+  DisplayPaint without = shown, withoutNext = next;
+  without.marker = withoutNext.marker = false;
+  without.markerCentre = withoutNext.markerCentre = kNoMarker;
+  if (without != withoutNext) return {0, 0, width, height};
+  // Only the marker: where it was and where it goes.
+  Rect area{width, height, 0, 0};
+  for (const DisplayPaint* p : {&shown, &next}) {
+    if (!p->marker) continue;
+    const Rect box = MarkerBox(p->markerCentre);
+    area = {std::min(area.left, box.left), std::min(area.top, box.top),
+            std::max(area.right, box.right), std::max(area.bottom, box.bottom)};
+  }
+  area = {std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, width),
+          std::min(area.bottom, height)};
+  return area.left < area.right && area.top < area.bottom ? area : Rect{};
 }
 
 }  // namespace kelvora

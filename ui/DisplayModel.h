@@ -38,6 +38,18 @@ struct DisplayPaint {
   bool operator==(const DisplayPaint&) const = default;
 };
 
+// Half the marker picture's side (23 x 23): its centre lies 12 pixels in from its corner.
+inline constexpr int kMarkerHalf = 12;
+inline constexpr int kMarkerSide = 23;
+
+// The panel pixels a marker centred at centre covers (right and bottom excluded).
+Rect MarkerBox(Point centre);
+
+// What a paint that draws next where the last one drew shown changes on the panel (width x
+// height, right and bottom excluded): nothing (an empty rectangle) when the two are alike, the
+// marker's old and new box when only the marker differs (its blink), else the whole panel.
+Rect ChangedArea(const DisplayPaint& shown, const DisplayPaint& next, int width, int height);
+
 class DisplayModel {
  public:
   // The last screen-state signature ('X' and '.'); empty shows only the background.
@@ -57,6 +69,12 @@ class DisplayModel {
 
   // One paint: what to draw, then the marker, blink phase and paint count move on.
   DisplayPaint Paint(bool alwaysHint);
+  // What the next paint would draw; nothing moves on.
+  DisplayPaint NextPaint(bool alwaysHint) const;
+  // A marker waits for its paints: each one moves its blink and its count on, so the next paint
+  // is due even when it would draw what the last one did (the blink's dark half before the
+  // marker shows again).
+  bool MarkerPending() const;
 
   Point HintMarker() const { return marker_; }
   bool BlinkPhase() const { return blink_; }

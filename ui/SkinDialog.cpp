@@ -108,8 +108,14 @@ void CSkinDialog::MakeTextFont(double dpi) {
 }
 
 void CSkinDialog::SetRankPicture(const DibImage* picture) {
+  const DibImage none;
+  if (SamePixels(picture ? *picture : none, rankSource_)) return;
+  const wxRect badge(kRankRect.left, kRankRect.top, kRankRect.Width(), kRankRect.Height());
+  if (rank_.IsOk()) RefreshRect(badge, false);  // the skin shows again unless a badge follows
   rank_ = wxBitmap();
+  rankSource_.Release();
   if (!picture || picture->Empty()) return;
+  rankSource_.CopyFrom(*picture);
   wxImage image = DibToWxImage(*picture);
   if (!image.IsOk()) return;
   const int w = std::min(image.GetWidth(), kRankSourceWidth);
@@ -120,7 +126,7 @@ void CSkinDialog::SetRankPicture(const DibImage* picture) {
   const int dh = h * kRankRect.Height() / kRankSourceHeight;
   if (dw <= 0 || dh <= 0) return;
   rank_ = wxBitmap(image.Scale(dw, dh, wxIMAGE_QUALITY_NEAREST));
-  RefreshRect(wxRect(kRankRect.left, kRankRect.top, kRankRect.Width(), kRankRect.Height()), false);
+  RefreshRect(badge, false);
 }
 
 void CSkinDialog::OnPaint(wxPaintEvent&) {

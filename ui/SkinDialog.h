@@ -62,7 +62,8 @@ class CSkinDialog : public wxFrame {
   const wxFont& GetTextFont() const { return font_; }
 
   // The player's rank badge (a copy is kept); its top-left 61 x 15 pixels are stretched onto
-  // (112, 206, 61 x 11). nullptr or an empty picture: the skin shows there.
+  // (112, 206, 61 x 11). nullptr or an empty picture: the skin shows there. The badge is
+  // drawn again only when its pixels changed (the rank screen reads it at every look).
   void SetRankPicture(const DibImage* picture);
 
   bool IsExpanded() const { return expanded_; }
@@ -105,6 +106,7 @@ class CSkinDialog : public wxFrame {
   SlotRects slots_{};
   wxBitmap skin_;
   wxBitmap rank_;
+  DibImage rankSource_;  // the badge rank_ was made of; empty: none
   // The status font as set, and the font made of it for the dpi it was made at.
   struct FontSpec {
     wxString face;

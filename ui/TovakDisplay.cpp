@@ -10,8 +10,11 @@
 namespace kelvora {
 
 namespace {
-// The marker picture is 23 x 23; its centre lies 12 pixels in from its corner.
-constexpr int kMarkerHalf = 12;
+// Whether two pictures given to the panel show the same: the reader makes a new picture at
+// every look, most of the time of the same pixels.
+bool Same(const std::shared_ptr<const DibImage>& a, const std::shared_ptr<const DibImage>& b) {
+  return a == b || (a && b && SamePixels(*a, *b));
+}
 }  // namespace
 
 TovakDisplay::TovakDisplay(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
@@ -22,17 +25,48 @@ TovakDisplay::TovakDisplay(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
   if (skin.IsOk()) skin_ = wxBitmap(skin);
   marker_.Create(LoadResourceImage(kMarkerBitmap));
   Bind(wxEVT_PAINT, &TovakDisplay::OnPaint, this);
+  // A new size (another dpi) is drawn whole: the skin's last column may reach further.
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+    event.Skip();
+    Refresh(false);
+  });
 }
 
 void TovakDisplay::SetSignature(const std::string& signature) {
   model_.SetSignature(signature);
-  Refresh(false);
+  RefreshChanged();
+}
+
+void TovakDisplay::SetAlwaysHint(bool on) {
+  alwaysHint_ = on;
+  RefreshChanged();
+}
+
+void TovakDisplay::RefreshChanged() {
+  if (wholeAsked_) return;  // the paint to come draws everything
+  const wxSize size = GetClientSize();
+  Rect area{0, 0, size.x, size.y};
+  if (shown_ && !picturesChanged_) {
+    area = ChangedArea(*shown_, model_.NextPaint(alwaysHint_), size.x, size.y);
+    // A marker's paints are due even when the next one looks like the last: they run its blink.
+    if (area.Width() <= 0 && model_.MarkerPending()) {
+      const Rect box = MarkerBox(model_.HintMarker());
+      area = {std::max(box.left, 0), std::max(box.top, 0), std::min(box.right, size.x),
+              std::min(box.bottom, size.y)};
+      if (area.Width() <= 0 || area.Height() <= 0) area = {0, 0, size.x, size.y};
+    }
+  }
+  if (area.Width() <= 0 || area.Height() <= 0) return;
+  wholeAsked_ = area == Rect{0, 0, size.x, size.y};
+  ++invalidations_;
+  RefreshRect(wxRect(area.left, area.top, area.Width(), area.Height()), false);
 }
 
 void TovakDisplay::SetElementPicture(int element, std::shared_ptr<const DibImage> picture) {
   if (element < 0 || element >= kDisplayElements) return;
-  if (picture == elementSources_[element]) return;
+  if (Same(picture, elementSources_[element])) return;
   elementSources_[element] = std::move(picture);
+  picturesChanged_ = true;
   if (elementSources_[element])
     elements_[element].Create(*elementSources_[element]);
   else
@@ -41,8 +75,9 @@ void TovakDisplay::SetElementPicture(int element, std::shared_ptr<const DibImage
 
 void TovakDisplay::SetPickArea(std::shared_ptr<const DibImage> picture, const Rect& rect) {
   model_.SetPickRect(rect);
-  if (picture == pickSource_) return;
+  if (Same(picture, pickSource_)) return;
   pickSource_ = std::move(picture);
+  picturesChanged_ = true;
   if (pickSource_)
     pick_.Create(*pickSource_);
   else
@@ -51,7 +86,7 @@ void TovakDisplay::SetPickArea(std::shared_ptr<const DibImage> picture, const Re
 
 void TovakDisplay::ShowHint(const std::vector<std::int32_t>& actions, Point target) {
   model_.ShowHint(actions, target);
-  Refresh(false);
+  RefreshChanged();
 }
 
 void TovakDisplay::OnPaint(wxPaintEvent&) {
@@ -76,6 +111,21 @@ void TovakDisplay::OnPaint(wxPaintEvent&) {
   }
   const DisplayPaint paint = model_.Paint(alwaysHint_);
   ++paints_;
+  // What is on the screen now, if this paint reached all it changed: a paint of the system's
+  // for part of the panel (a window moved off it) leaves the rest as it was, and the next look
+  // draws the panel whole.
+  const wxSize size = GetClientSize();
+  const wxRegion& update = GetUpdateRegion();
+  const bool whole = update.Contains(wxRect(size)) == wxInRegion;
+  const Rect changed = shown_ ? ChangedArea(*shown_, paint, size.x, size.y) : Rect{};
+  const bool reached =
+      whole ||
+      (!picturesChanged_ && shown_ &&
+       (changed.Width() <= 0 || update.Contains(wxRect(changed.left, changed.top, changed.Width(),
+                                                       changed.Height())) == wxInRegion));
+  shown_ = reached ? std::optional<DisplayPaint>(paint) : std::nullopt;
+  picturesChanged_ = false;
+  wholeAsked_ = false;
   if (paint.element >= 0) {
     const Point at = ElementPosition(paint.element);
     elements_[paint.element].DrawTransparent(dc, at.x, at.y);

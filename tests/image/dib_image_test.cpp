@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -320,6 +321,52 @@ TEST(DibImageCopy, CopyFromDuplicatesBlockAndDepth) {
   EXPECT_NE(copy.Block(), source.Block());
   EXPECT_EQ(std::memcmp(copy.Block(), source.Block(), source.BlockSize()), 0);
   EXPECT_EQ(copy.ReadPixel(2, 1).red, 3);
+}
+
+// The panel compares each look's new picture with the one it holds; only what is shown counts.
+TEST(DibImageSame, PixelsDepthAndPaletteCountPaddingDoesNot) {
+  const auto picture = [](int w, int h, int bpp) {
+    auto p = std::make_unique<DibImage>();
+    p->Create(w, h, bpp);
+    p->WritePixel(0, 0, 0x00112233);
+    return p;
+  };
+  const struct Case {
+    const char* name;
+    std::unique_ptr<DibImage> other;
+    bool same;
+  } cases[] = {
+      {"a copy", picture(3, 2, 24), true},
+      {"one pixel more blue",
+       [&] {
+         auto p = picture(3, 2, 24);
+         p->WritePixel(2, 1, 0xFF0000);
+         return p;
+       }(),
+       false},
+      {"other bytes in the row padding",
+       [&] {
+         auto p = picture(3, 2, 24);
+         p->PixelRow(1)[9] = 7;
+         return p;
+       }(),
+       true},
+      {"wider", picture(4, 2, 24), false},
+      {"taller", picture(3, 3, 24), false},
+      {"palette picture", picture(3, 2, 8), false},
+      {"empty", std::make_unique<DibImage>(), false},
+  };
+  const auto base = picture(3, 2, 24);
+  for (const Case& c : cases) {
+    EXPECT_EQ(SamePixels(*base, *c.other), c.same) << c.name;
+    EXPECT_EQ(SamePixels(*c.other, *base), c.same) << c.name;
+  }
+  EXPECT_TRUE(SamePixels(DibImage(), DibImage()));
+  // Palette pictures of the same indices but another colour behind one.
+  auto a = picture(3, 2, 8), b = picture(3, 2, 8);
+  EXPECT_TRUE(SamePixels(*a, *b));
+  b->Palette()[200].red ^= 1;
+  EXPECT_FALSE(SamePixels(*a, *b));
 }
 
 }  // namespace

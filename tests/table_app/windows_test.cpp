@@ -90,17 +90,6 @@ marivo::AreaPoint Centre(const marivo::AreaRect& r) {
   return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
-// Whether two 24-bit pictures have the same size and the same pixels.
-bool SamePixels(const kelvora::DibImage& a, const kelvora::DibImage& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height() || a.BitsPerPixel() != 24 ||
-      b.BitsPerPixel() != 24)
-    return false;
-  for (int y = 0; y < a.Height(); ++y)
-    if (std::memcmp(a.TopRow(y), b.TopRow(y), static_cast<std::size_t>(a.Width()) * 3) != 0)
-      return false;
-  return true;
-}
-
 TEST(TableAppWindows, RenderWritesTheSameCaptureAsTheRenderer) {
   struct Case {
     std::uint32_t seed;

@@ -188,5 +188,68 @@ TEST(DisplayModel, EmptySignatureShowsOnlyTheBackground) {
   EXPECT_EQ(model.HintMarker(), (Point{62, 60}));
 }
 
+// The panel asks for a paint only where the next one differs from the last: NextPaint must
+// tell what Paint then draws, through the blink and the marker's end, without moving anything.
+TEST(DisplayModel, NextPaintForetellsThePaint) {
+  for (const bool alwaysHint : {true, false}) {
+    DisplayModel model;
+    model.SetPickRect({0, 0, 99, 99});
+    model.SetSignature(Signature({17}));
+    model.ShowHint({19}, {50, 50});
+    for (int i = 0; i < 10; ++i) {
+      const DisplayPaint next = model.NextPaint(alwaysHint);
+      EXPECT_EQ(model.NextPaint(alwaysHint), next);
+      EXPECT_EQ(model.Paint(alwaysHint), next) << "paint " << i << " alwaysHint " << alwaysHint;
+    }
+  }
+}
+
+// A marker's paints run its blink even when one looks like the last (the marker's dark phase
+// after a picture without it): they stay due until the marker is gone.
+TEST(DisplayModel, AMarkerIsPendingUntilItsLastPaint) {
+  DisplayModel model;
+  model.ShowHint({7}, {-1, -1});
+  EXPECT_FALSE(model.MarkerPending()) << "no signature: nothing is painted, nothing waits";
+  model.SetSignature(Signature({17}));
+  EXPECT_TRUE(model.MarkerPending());
+  std::string pending;
+  for (int i = 0; i < 9; ++i) {
+    model.Paint(true);
+    pending += model.MarkerPending() ? '1' : '0';
+  }
+  EXPECT_EQ(pending, "111111000");
+  model.ShowHint({}, {-1, -1});
+  EXPECT_FALSE(model.MarkerPending());
+}
+
+TEST(DisplayModel, ChangedAreaOfTwoPaints) {
+  const DisplayPaint pick{.pickArea = true, .pickWidth = 210, .pickHeight = 160};
+  const auto marked = [](DisplayPaint p, Point centre) {
+    p.marker = true;
+    p.markerCentre = centre;
+    return p;
+  };
+  const DisplayPaint button{.element = 7};
+  const struct Case {
+    const char* name;
+    DisplayPaint shown, next;
+    Rect area;
+  } cases[] = {
+      {"the same picture", pick, pick, {}},
+      {"the same with its marker", marked(pick, {50, 40}), marked(pick, {50, 40}), {}},
+      {"the marker blinks off", marked(pick, {50, 40}), pick, {38, 28, 61, 51}},
+      {"the marker blinks on", button, marked(button, {62, 60}), {50, 48, 73, 71}},
+      {"the marker moves", marked(pick, {50, 40}), marked(pick, {60, 40}), {38, 28, 71, 51}},
+      {"a marker at the corner, clipped", pick, marked(pick, {1, 6}), {0, 0, 12, 17}},
+      {"another picture", pick, button, {0, 0, 212, 177}},
+      {"the pick area drawn smaller",
+       pick,
+       {.pickArea = true, .pickWidth = 100, .pickHeight = 50},
+       {0, 0, 212, 177}},
+      {"the background only", pick, DisplayPaint{}, {0, 0, 212, 177}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ChangedArea(c.shown, c.next, 212, 177), c.area) << c.name;
+}
+
 }  // namespace
 }  // namespace kelvora

@@ -462,5 +462,59 @@ TEST_F(DisplayPanel, PickAreaScaledWithTheMarkerOnTheTarget) {
   EXPECT_TRUE(PumpUntil([&] { return !MarkerAt(Panel(), marker); }));
 }
 
+// The play controller feeds the panel at every look, twice a second: a look that changes
+// nothing it shows asks for no paint (each would be a frame of the whole screen for a
+// compositor), one that changes it does, and a standing hint's marker keeps blinking.
+TEST_F(DisplayPanel, OnlyALookThatChangesThePictureRepaints) {
+  panel_->SetAlwaysHint(true);
+  std::string signature(20, '.');
+  signature[17] = 'X';
+  const Rect area{100, 200, 519, 519};
+  // Each look reads a new picture of the pick area, of the same pixels while nothing moves.
+  const auto look = [&](int square, const std::vector<std::int32_t>& hint) {
+    panel_->SetPickArea(WhiteWithBlueSquare(420, 320, square, 110, 100), area);
+    panel_->SetSignature(signature);
+    panel_->ShowHint(hint, {100 + 250, 200 + 190});
+  };
+  const auto settle = [&] {
+    // Until a look's paint has come and a pause finds no more.
+    for (long paints = -1; paints != panel_->TotalPaints();) {
+      paints = panel_->TotalPaints();
+      PumpUntil([] { return false; }, std::chrono::milliseconds(300));
+    }
+  };
+  look(160, {});
+  settle();
+  const long asked = panel_->Invalidations(), paints = panel_->TotalPaints();
+  for (int i = 0; i < 5; ++i) look(160, {});
+  settle();
+  EXPECT_EQ(panel_->Invalidations(), asked) << "unchanged looks asked for paints";
+  EXPECT_EQ(panel_->TotalPaints(), paints) << "unchanged looks were painted";
+
+  // The picture moves: drawn again.
+  look(170, {});
+  EXPECT_EQ(panel_->Invalidations(), asked + 1);
+  EXPECT_TRUE(PumpUntil([&] { return Is(Panel(), {85 + 5, 61}, 0, 0, 255); }));
+
+  // A standing hint on that picture: every look is drawn, the marker on at every other one.
+  const wxPoint marker(1 + 125, 6 + 95);
+  std::string seen;
+  for (int i = 0; i < 6; ++i) {
+    const long before = panel_->TotalPaints();
+    look(170, {19});
+    EXPECT_TRUE(PumpUntil([&] { return panel_->TotalPaints() > before; })) << "look " << i;
+    seen += MarkerAt(Panel(), marker) ? '1' : '0';
+  }
+  EXPECT_TRUE(seen == "101010" || seen == "010101") << seen;
+  // The hint is gone: one paint takes the marker away if it showed, then the looks rest again.
+  look(170, {});
+  settle();
+  EXPECT_FALSE(MarkerAt(Panel(), marker));
+  const long resting = panel_->TotalPaints();
+  for (int i = 0; i < 3; ++i) look(170, {});
+  settle();
+  EXPECT_EQ(panel_->TotalPaints(), resting);
+}
+
 }  // namespace
 }  // namespace kelvora
