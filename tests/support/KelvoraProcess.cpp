@@ -14,6 +14,18 @@ namespace kelvora::testing {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// What the program's environment always has here: no accessibility bus; web proxies on a
+// loopback port where nothing listens (loopback itself reached directly); and GTK's own simple
+// input method, so that an input-method framework installed on the machine (IBus, which GNOME's
+// packages bring) writes nothing of its own into what the program says.
+const std::vector<std::string> kProgramEnv{
+    "NO_AT_BRIDGE=1", "http_proxy=http://127.0.0.1:9", "https_proxy=http://127.0.0.1:9",
+    "no_proxy=127.0.0.1,localhost", "GTK_IM_MODULE=gtk-im-context-simple"};
+
+}  // namespace
+
 KelvoraProcess::KelvoraProcess(const std::string& binary) {
   if (!dir_.Ok()) return;
   binary_ = dir_.File("kelvora");
@@ -43,8 +55,7 @@ bool KelvoraProcess::Start(const XvfbServer& server, const KelvoraStart& how) {
     argv.insert(argv.begin(),
                 {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
   }
-  std::vector<std::string> env{"NO_AT_BRIDGE=1", "http_proxy=http://127.0.0.1:9",
-                               "https_proxy=http://127.0.0.1:9", "no_proxy=127.0.0.1,localhost"};
+  std::vector<std::string> env = kProgramEnv;
   env.insert(env.end(), how.env.begin(), how.env.end());
   pid_ = server.Spawn(argv, env, said_.File("said.txt"));
   if (pid_ <= 0) return false;
@@ -66,8 +77,7 @@ bool KelvoraProcess::Start(const XvfbServer& server, const KelvoraStart& how) {
 
 bool KelvoraProcess::Launch(const std::vector<std::string>& env, const KelvoraStart& how) {
   if (!ok_ || pid_ > 0) return false;
-  std::vector<std::string> all{"NO_AT_BRIDGE=1", "http_proxy=http://127.0.0.1:9",
-                               "https_proxy=http://127.0.0.1:9", "no_proxy=127.0.0.1,localhost"};
+  std::vector<std::string> all = kProgramEnv;
   all.insert(all.end(), env.begin(), env.end());
   all.insert(all.end(), how.env.begin(), how.env.end());
   const int out =
