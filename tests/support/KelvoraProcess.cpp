@@ -21,6 +21,15 @@ std::string WithoutSlash(const std::string& dir) {
 // setpriv's words that make the rest run as user and group 65534 (nobody).
 const std::vector<std::string> kAsNobody{"setpriv", "--reuid=65534", "--regid=65534",
                                          "--clear-groups", "--"};
+
+// What the program's environment always has here: no accessibility bus; web proxies on a
+// loopback port where nothing listens (loopback itself reached directly); and GTK's own simple
+// input method, so that an input-method framework installed on the machine (IBus, which GNOME's
+// packages bring) writes nothing of its own into what the program says.
+const std::vector<std::string> kProgramEnv{
+    "NO_AT_BRIDGE=1", "http_proxy=http://127.0.0.1:9", "https_proxy=http://127.0.0.1:9",
+    "no_proxy=127.0.0.1,localhost", "GTK_IM_MODULE=gtk-im-context-simple"};
+
 }  // namespace
 
 KelvoraProcess::KelvoraProcess(const std::string& binary) {
@@ -53,12 +62,7 @@ bool KelvoraProcess::Start(const XvfbServer& server, const KelvoraStart& how) {
     asOrdinaryUser_ = true;
     if (how.ownRuntimeFolder) ::chown(runtime_.Path().c_str(), 65534, 65534);
   }
-  // No input method: the tests type nothing through one, and with IBus installed (as on GNOME
-  // desktops) GTK's IBus module seeks a daemon no test runs and warns on the standard error
-  // the tests read (in a home it may not write to, that it cannot make its folder there).
-  std::vector<std::string> env{"NO_AT_BRIDGE=1", "GTK_IM_MODULE=gtk-im-context-simple",
-                               "http_proxy=http://127.0.0.1:9", "https_proxy=http://127.0.0.1:9",
-                               "no_proxy=127.0.0.1,localhost"};
+  std::vector<std::string> env = kProgramEnv;
   ownRuntime_ = how.ownRuntimeFolder;
   if (ownRuntime_) env.push_back("XDG_RUNTIME_DIR=" + WithoutSlash(runtime_.Path()));
   env.insert(env.end(), how.env.begin(), how.env.end());
@@ -82,8 +86,7 @@ bool KelvoraProcess::Start(const XvfbServer& server, const KelvoraStart& how) {
 
 bool KelvoraProcess::Launch(const std::vector<std::string>& env, const KelvoraStart& how) {
   if (!ok_ || pid_ > 0) return false;
-  std::vector<std::string> all{"NO_AT_BRIDGE=1", "http_proxy=http://127.0.0.1:9",
-                               "https_proxy=http://127.0.0.1:9", "no_proxy=127.0.0.1,localhost"};
+  std::vector<std::string> all = kProgramEnv;
   all.insert(all.end(), env.begin(), env.end());
   all.insert(all.end(), how.env.begin(), how.env.end());
   const int out =
