@@ -31,15 +31,7 @@ InputService& WaylandDesktop::Input() {
 }
 
 Platform WaylandDesktop::AsPlatform() {
-  Platform p;
-  p.windows = windows_.get();
-  p.screen = screen_.get();
-  p.input = input_.get();
-  p.clock = &clock_;
-  p.random = &random_;
-  p.events = &events_;
-  p.system = &system_;
-  return p;
+  return {windows_.get(), screen_.get(), input_.get(), &clock_, &random_, &events_, &system_};
 }
 
 void WaylandDesktop::SetToolkitButtons(std::function<bool(MouseButton)> held) {

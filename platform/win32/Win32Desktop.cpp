@@ -34,15 +34,7 @@ Win32System& Win32Desktop::System() {
 }
 
 Platform Win32Desktop::AsPlatform() {
-  Platform p;
-  p.windows = windows_.get();
-  p.screen = screen_.get();
-  p.input = input_.get();
-  p.clock = &clock_;
-  p.random = &random_;
-  p.events = &events_;
-  p.system = &system_;
-  return p;
+  return {windows_.get(), screen_.get(), input_.get(), &clock_, &random_, &events_, &system_};
 }
 
 }  // namespace kelvora

@@ -39,15 +39,7 @@ InputService& X11Desktop::Input() {
 }
 
 Platform X11Desktop::AsPlatform() {
-  Platform p;
-  p.windows = windows_.get();
-  p.screen = screen_.get();
-  p.input = input_.get();
-  p.clock = &clock_;
-  p.random = &random_;
-  p.events = &events_;
-  p.system = &system_;
-  return p;
+  return {windows_.get(), screen_.get(), input_.get(), &clock_, &random_, &events_, &system_};
 }
 
 const std::string& X11Desktop::DisplayName() const {
