@@ -1,28 +1,19 @@
 #pragma once
-// Owned GLib and GIO values for the test harness: a GObject (a D-Bus connection), a GVariant
-// (a call's reply) and a GError, each released when its holder goes. Library
+// Owned GLib and GIO values for the test harness: a GObject (a D-Bus connection) and a GVariant
+// (a call's reply) as the portal code holds them, and a GError slot, each released when its
+// holder goes. Library
 // `kelvora_test_gnome`.
 #include <gio/gio.h>
 
-#include <memory>
 #include <string>
+
+#include "platform/wayland/portal/GLibPtr.h"
 
 namespace kelvora::testing {
 
-struct GObjectUnref {
-  void operator()(gpointer object) const {
-    if (object) g_object_unref(object);
-  }
-};
-template <class T>
-using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
-
-struct GVariantUnref {
-  void operator()(GVariant* value) const {
-    if (value) g_variant_unref(value);
-  }
-};
-using GVariantPtr = std::unique_ptr<GVariant, GVariantUnref>;
+// The owning pointers of the portal code, which the harness's D-Bus calls hold too.
+using portal::GObjectPtr;
+using portal::GVariantPtr;
 
 // A GError slot: pass Out() to a GLib call, read Message() after.
 class GErrorSlot {
